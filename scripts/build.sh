@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Vrell in Release and installs the VST3 bundle to ~/.vst3, where Linux hosts look.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VRELL_BUILD_DIR:-$root/build}"
+
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --target Vrell_VST3 -j"${VRELL_JOBS:-2}"
+
+bundle="$build/Vrell_artefacts/Release/VST3/Vrell.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/Vrell.vst3"
+cp -r "$bundle" "$HOME/.vst3/"
+echo "Vrell installed: $HOME/.vst3/Vrell.vst3 (rescan plug-ins in your DAW to find it under Instruments)"

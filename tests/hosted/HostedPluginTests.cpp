@@ -1,0 +1,128 @@
+// The built bundle, loaded the way a DAW loads it: scan, instantiate, inspect, process, state.
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace
+{
+std::unique_ptr<juce::PluginDescription> scanBundle()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, VRELL_VST3_BUNDLE);
+    if (found.size() != 1)
+        return nullptr;
+    return std::make_unique<juce::PluginDescription> (*found[0]);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadInstance (double rate = 44100.0, int block = 512)
+{
+    auto description = scanBundle();
+    if (description == nullptr)
+        return nullptr;
+    juce::VST3PluginFormat format;
+    juce::String error;
+    return format.createInstanceFromDescription (*description, rate, block, error);
+}
+
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+TEST (HostedPlugin, ScanShowsOneInstrumentWithItsIdentity)
+{
+    auto description = scanBundle();
+    ASSERT_NE (description, nullptr) << "bundle: " << VRELL_VST3_BUNDLE;
+    EXPECT_EQ (description->name, "Vrell");
+    EXPECT_EQ (description->manufacturerName, "Larkvane Development");
+    EXPECT_EQ (description->category, "Instrument|Synth");
+    EXPECT_EQ (description->version, "1.0.0");
+    EXPECT_TRUE (description->isInstrument);
+    EXPECT_EQ (description->pluginFormatName, "VST3");
+}
+
+TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
+{
+    auto plugin = loadInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    const std::pair<const char*, const char*> expected[] = {
+        { "Active Sample", "1" }, { "Active Ornament", "0" }, { "Native/Perfect Pitch", "Perfect Pitch" },
+        { "Envelope/Tone", "F" }, { "Manual Envelope Toggle", "Off" }, { "Manual Envelope Value", "0" },
+        { "Ratio", "1:1" }, { "Command", "No command" }, { "Command Speed", "0" }, { "Command Steps", "0" },
+        { "Gate Sound On", "0" }, { "Gate Sound Off", "0" }, { "Sample Start Step", "0" },
+        { "Ornament Start Step", "0" }, { "Global Noise", "0" }, { "Global Volume", "F" },
+    };
+
+    const auto& params = plugin->getParameters();
+    // The wrapper may add its own bypass parameter after ours; nothing else.
+    ASSERT_GE (params.size(), 16);
+    ASSERT_LE (params.size(), 17);
+    for (int i = 0; i < 16; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (params[i]->getName (100), expected[i].first);
+        EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second);
+    }
+    if (params.size() == 17)
+        EXPECT_TRUE (params[16]->getName (100).containsIgnoreCase ("bypass"));
+}
+
+TEST (HostedPlugin, StateSurvivesGetSetGet)
+{
+    auto plugin = loadInstance();
+    ASSERT_NE (plugin, nullptr);
+    auto* volume = plugin->getParameters()[15];
+    volume->setValueNotifyingHost (volume->getValueForText ("9"));
+
+    const auto first = stateOf (*plugin);
+    ASSERT_GT (first.getSize(), 0u);
+
+    auto other = loadInstance();
+    ASSERT_NE (other, nullptr);
+    other->setStateInformation (first.getData(), static_cast<int> (first.getSize()));
+    EXPECT_EQ (other->getParameters()[15]->getCurrentValueAsText(), "9");
+    EXPECT_EQ (stateOf (*other), first);
+}
+
+TEST (HostedPlugin, ProcessesCleanlyAtEveryRateAndBlockSize)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const int blockSize : { 1, 64, 512, 4096 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (blockSize) + " frames");
+            auto plugin = loadInstance (rate, blockSize);
+            ASSERT_NE (plugin, nullptr);
+            plugin->prepareToPlay (rate, blockSize);
+
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            const int totalFrames = static_cast<int> (rate * 0.25);
+            bool allFinite = true, anyDenormal = false;
+            for (int done = 0; done < totalFrames; done += blockSize)
+            {
+                juce::MidiBuffer midi;
+                if (done == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+                buffer.clear();
+                plugin->processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int j = 0; j < blockSize; ++j)
+                    {
+                        const float v = buffer.getSample (ch, j);
+                        allFinite = allFinite && std::isfinite (v);
+                        anyDenormal = anyDenormal || std::fpclassify (v) == FP_SUBNORMAL;
+                    }
+            }
+            EXPECT_TRUE (allFinite);
+            EXPECT_FALSE (anyDenormal);
+            plugin->releaseResources();
+        }
+    }
+}
