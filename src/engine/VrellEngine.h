@@ -1,0 +1,127 @@
+#pragma once
+
+// The sound engine: one channel of the chip, driven fifty times a second by the sequencer
+// from the active sample and ornament, with pitch modes, note starts, one modulation command
+// and the gate. One call of processSample renders one frame.
+
+#include "EngineParameters.h"
+#include "Pitch.h"
+#include "Sequencer.h"
+#include "bank/BankCells.h"
+
+#include <atomic>
+
+namespace vrell
+{
+class VrellEngine
+{
+public:
+    // The three atomics belong to the processor; the engine publishes into them.
+    VrellEngine (const BankCells& bank, std::atomic<int>& currentSampleIndex,
+                 std::atomic<int>& currentOrnamentIndex, std::atomic<int>& playingStep) noexcept;
+
+    VrellEngine (const VrellEngine&) = delete;
+    VrellEngine& operator= (const VrellEngine&) = delete;
+
+    // Every field back to its initial value, except sampleRate.
+    void reset() noexcept;
+
+    // Frames per second. Rates below kMinSampleRate (or not a number) and above
+    // kMaxSampleRate are clamped: the generators' catch-up loops must stay bounded.
+    void setSampleRate (double newSampleRate) noexcept;
+
+    // One frame. `gate` is 1.0 while a key is held and 0.0 otherwise; `triggered` is true on
+    // the frame a key was struck; `sampleIndex` is 0..15 (clamped here too); `ornamentSlot` 1..16
+    // selects an ornament, anything else none. Returns 0.0 to 0.25.
+    float processSample (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
+                         const EngineParameters& p) noexcept;
+
+    static constexpr double kMinSampleRate = 1000.0;
+    static constexpr double kMaxSampleRate = 10000000.0;
+
+    // Engine fields, public so that tests can watch them. Names and initial values are the
+    // documented ones; all are doubles except toneBit.
+    double sampleRate = 44100.0;
+    double tonePhase = 0.0;
+    int toneBit = 0;
+    double noiseRegister = 65535.0;
+    double noisePhase = 0.0;
+    double noiseBit = 0.0;
+    double envelopePhase = 0.0;
+    double envelopeLevel = 31.0;
+    double envelopeDirection = -1.0;
+    double lastEnvelopeShape = -1.0;
+    double tonePeriod = 0.0;
+    double envelopePeriod = 0.0;
+    double toneShiftAccumulator = 0.0;
+    double volumeAccumulator = 0.0;
+    double commandTickCounter = 0.0;
+    double portamentoTarget = 0.0;
+    double gateTickCounter = 0.0;
+    double gateState = 1.0;
+    double noiseAccumulator = 0.0;
+    double envelopeOffsetAccumulator = 0.0;
+    double lastBaseTonePeriod = 0.0;
+    double lastBaseEnvelopePeriod = 0.0;
+    double lastGate = 0.0;
+    double lastFrequency = 0.0;
+    double tickPhase = 0.0;
+    double samplePosition = 0.0;
+    double ornamentPosition = 0.0;
+
+    // What the last frame fed the chip: the wrapped registers and the step's volume after the
+    // slide. Kept for inspection only; nothing reads them back.
+    double effectiveTonePeriod = 0.0;
+    double noisePeriod = 0.0;
+    double effectiveEnvelopePeriod = 0.0;
+    int fixedVolume = 0;
+
+private:
+    void startNote (bool resetTone, const EngineSettings& s) noexcept;
+    void runTick (const StepValues& step, int sampleIndex, int ornamentSlot, const EngineSettings& s) noexcept;
+    void refreshSampleRateCaches() noexcept;
+    double toneStepFor (double period) noexcept;
+    double envelopeStepFor (double period) noexcept;
+    double noiseStepFor (double period) noexcept;
+    double ornamentDivided (int ornamentOffset) noexcept;
+
+    const BankCells& bank;
+    std::atomic<int>& currentSampleIndex;
+    std::atomic<int>& currentOrnamentIndex;
+    std::atomic<int>& playingStep;
+
+    // Caches of per-frame results, each keyed on the exact inputs that produce it, so a hit
+    // returns the very bits the full computation would. Nothing here is engine state: reset()
+    // need not touch them, and a field written from outside simply misses.
+    EngineParameters cachedParameters;
+    EngineSettings settings;
+    bool settingsValid = false;
+    int publishedSampleIndex = 0;
+    int publishedOrnamentIndex = 0;
+
+    BasePeriods basePeriods;
+    double basePeriodsFrequency = 0.0;
+    bool basePeriodsValid = false;
+
+    double cachedSampleRate = 0.0;
+    double tickLength = 0.0;
+
+    static constexpr int kNoiseTableLow = -32;
+    static constexpr int kNoiseTableSize = 96;
+    double noiseSteps[kNoiseTableSize] {};
+
+    double toneStepPeriod = 0.0;
+    double toneStep = 0.0;
+    bool toneStepValid = false;
+
+    double envelopeStepPeriod = 0.0;
+    double envelopeStep = 0.0;
+    bool envelopeStepValid = false;
+
+    int ornamentPowOffset = 0;
+    double ornamentPow = 1.0;
+    double ornamentDividend = 0.0;
+    double ornamentQuotient = 0.0;
+    bool ornamentQuotientValid = false;
+};
+} // namespace vrell
