@@ -1,0 +1,79 @@
+// The standalone instrument: the framework's standalone window around the plug-in's own editor,
+// played from MIDI keyboards through ALSA without a DAW.
+//
+// Two choices differ from the framework's stock application. Every MIDI input is opened as it
+// appears, so a keyboard plugged in before or after start-up plays at once without a trip to the
+// settings. And the window asks for no audio input: the instrument makes its sound from MIDI
+// alone, so there is nothing to record and no feedback loop to warn about.
+
+#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+namespace
+{
+class VrellStandaloneApp : public juce::JUCEApplication
+{
+public:
+    VrellStandaloneApp()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = getApplicationName();
+        options.filenameSuffix = ".settings";
+        options.folderName = "~/.config";
+        settings.setStorageParameters (options);
+    }
+
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        using Window = juce::StandaloneFilterWindow;
+        juce::Array<Window::PluginInOuts> noInputStereoOutput;
+        noInputStereoOutput.add ({ 0, 2 });
+        constexpr bool openEveryMidiInput = true;
+
+        window = std::make_unique<Window> (getApplicationName(),
+                                           juce::LookAndFeel::getDefaultLookAndFeel().findColour (
+                                               juce::ResizableWindow::backgroundColourId),
+                                           settings.getUserSettings(), false, juce::String(), nullptr,
+                                           noInputStereoOutput, openEveryMidiInput);
+        window->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        window = nullptr;
+        settings.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (window != nullptr)
+            window->pluginHolder->savePluginState();
+
+        // An open dialog (the settings, a file chooser) is closed first; quit once it has gone.
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay (100, [] {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
+            });
+        }
+        else
+        {
+            quit();
+        }
+    }
+
+private:
+    juce::ApplicationProperties settings;
+    std::unique_ptr<juce::StandaloneFilterWindow> window;
+};
+} // namespace
+
+JUCE_CREATE_APPLICATION_DEFINE (VrellStandaloneApp)

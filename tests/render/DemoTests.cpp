@@ -1,0 +1,128 @@
+// The demo under examples/: the bank is a whole-bank document exactly as the instrument writes
+// one, its instruments are named and loop within their steps, the song only calls on named
+// instruments, and the song renders to music without a silent stretch.
+
+#include "RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vrell::test;
+
+namespace
+{
+const juce::File kExamples { VRELL_EXAMPLES_DIR };
+
+juce::var demoBank()
+{
+    return juce::JSON::parse (kExamples.getChildFile ("demo.vrellall").loadFileAsString());
+}
+
+bool isDefaultName (const juce::String& name, const char* prefix, int number)
+{
+    return name == juce::String (prefix) + juce::String (number);
+}
+
+void expectLoopWithinSteps (const juce::var& object, const juce::String& what)
+{
+    const int start = object["loopStart"];
+    const int end = object["loopEnd"];
+    EXPECT_TRUE (0 <= start && start <= end && end < 64) << what << ": loop " << start << " to " << end;
+}
+
+TEST (DemoBank, IsAWholeBankDocumentInTheInstrumentsOwnLayout)
+{
+    const auto text = kExamples.getChildFile ("demo.vrellall").loadFileAsString();
+    const auto bank = juce::JSON::parse (text);
+    ASSERT_TRUE (bank.isObject());
+    EXPECT_EQ (bank["type"].toString(), "Vrell_All");
+
+    // Writing the parsed document again gives the same text: member order, two-space
+    // indentation and CR LF line ends are those of the instrument's own writer.
+    EXPECT_EQ (juce::JSON::toString (bank, false, 15), text);
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+}
+
+TEST (DemoBank, EveryInstrumentHasFullColumnsANameAndALoopWithinItsSteps)
+{
+    const auto bank = demoBank();
+    const auto* samples = bank["samples"].getArray();
+    const auto* ornaments = bank["ornaments"].getArray();
+    ASSERT_TRUE (samples != nullptr && ornaments != nullptr);
+    ASSERT_EQ (samples->size(), 16);
+    ASSERT_EQ (ornaments->size(), 16);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto& sample = samples->getReference (i);
+        const auto what = "sample " + juce::String (i + 1);
+        EXPECT_TRUE (sample["name"].toString().isNotEmpty()) << what;
+        for (const char* column : { "envData", "noiseData", "valData", "maskTData", "maskNData", "maskEData",
+                                    "opsVolData", "opsToneData", "opsEnvData" })
+        {
+            const auto* steps = sample[column].getArray();
+            ASSERT_TRUE (steps != nullptr && steps->size() == 64) << what << " " << column;
+        }
+        expectLoopWithinSteps (sample, what);
+
+        const auto& ornament = ornaments->getReference (i);
+        EXPECT_TRUE (ornament["name"].toString().isNotEmpty()) << "ornament " << i + 1;
+        const auto* offsets = ornament["ornData"].getArray();
+        ASSERT_TRUE (offsets != nullptr && offsets->size() == 64) << "ornament " << i + 1;
+        for (const auto& offset : *offsets)
+            EXPECT_TRUE (static_cast<int> (offset) >= -96 && static_cast<int> (offset) <= 96) << "ornament " << i + 1;
+        expectLoopWithinSteps (ornament, "ornament " + juce::String (i + 1));
+    }
+}
+
+TEST (DemoSong, UsesOnlyInstrumentsAndOrnamentsTheBankNames)
+{
+    const auto bank = demoBank();
+    juce::StringArray lines;
+    lines.addLines (kExamples.getChildFile ("demo.automation").loadFileAsString());
+
+    int samplesUsed = 0;
+    for (const auto& line : lines)
+    {
+        const auto setting = line.upToFirstOccurrenceOf ("#", false, false).trim();
+        const auto id = setting.upToFirstOccurrenceOf ("=", false, false);
+        const int value = setting.fromFirstOccurrenceOf ("=", false, false).upToFirstOccurrenceOf ("@", false, false).getIntValue();
+        if (id == "sample")
+        {
+            ++samplesUsed;
+            ASSERT_TRUE (value >= 1 && value <= 16) << line;
+            EXPECT_FALSE (isDefaultName (bank["samples"][value - 1]["name"], "Sample #", value)) << line;
+        }
+        else if (id == "ornament" && value != 0)
+        {
+            ASSERT_TRUE (value >= 1 && value <= 16) << line;
+            EXPECT_FALSE (isDefaultName (bank["ornaments"][value - 1]["name"], "Ornament #", value)) << line;
+        }
+    }
+    EXPECT_GT (samplesUsed, 10);
+}
+
+TEST (DemoSong, RendersHalfAMinuteToAMinuteOfMusicWithoutASilentSecond)
+{
+    ScratchFolder scratch;
+    const auto result = runRenderer ({ kExamples.getChildFile ("demo.mid").getFullPathName(),
+                                       "--bank", kExamples.getChildFile ("demo.vrellall").getFullPathName(),
+                                       "--automation", kExamples.getChildFile ("demo.automation").getFullPathName(),
+                                       "-o", scratch.file ("demo.wav").getFullPathName() },
+                                     scratch.get());
+    ASSERT_EQ (result.exitCode, 0) << result.errors;
+
+    WavContents wav;
+    ASSERT_TRUE (readWav (scratch.file ("demo.wav"), wav));
+    const double seconds = static_cast<double> (wav.samples.size()) / wav.sampleRate;
+    EXPECT_TRUE (seconds >= 30.0 && seconds <= 60.0) << seconds << " s";
+
+    // Every second up to the last note holds sound (the render ends with one second of tail).
+    const auto second = static_cast<size_t> (wav.sampleRate);
+    for (size_t start = 0; start + 2 * second <= wav.samples.size(); start += second / 2)
+    {
+        const auto first = wav.samples.begin() + static_cast<std::ptrdiff_t> (start);
+        const bool sounds = std::any_of (first, first + static_cast<std::ptrdiff_t> (second), [] (float v) { return v != 0.0f; });
+        EXPECT_TRUE (sounds) << "silence from " << static_cast<double> (start) / wav.sampleRate << " s";
+    }
+}
+} // namespace

@@ -1,0 +1,249 @@
+#include "SongRenderer.h"
+
+#include "PluginProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vrell::render
+{
+namespace
+{
+    constexpr int kBlockSize = 512;
+    constexpr double kLongestSong = 4.0 * 3600.0; // seconds; beyond this a file's timing is broken
+    const juce::String kWholeBankType = "Vrell_All";
+
+    struct TimedEvent
+    {
+        juce::int64 frame;
+        juce::MidiMessage message;
+    };
+
+    struct TimedChange
+    {
+        juce::int64 frame;
+        juce::RangedAudioParameter* parameter;
+        float value;
+    };
+
+    juce::int64 frameAt (double seconds, double sampleRate) { return std::llround (seconds * sampleRate); }
+
+    juce::String quotedPath (const juce::File& file) { return file.getFullPathName().quoted(); }
+
+    juce::String readMidi (const juce::File& file, double sampleRate, std::vector<TimedEvent>& events)
+    {
+        if (! file.existsAsFile())
+            return "cannot read MIDI file " + quotedPath (file) + ": no such file";
+
+        juce::FileInputStream stream (file);
+        if (! stream.openedOk())
+            return "cannot read MIDI file " + quotedPath (file) + ": " + stream.getStatus().getErrorMessage();
+
+        juce::MidiFile midi;
+        if (! midi.readFrom (stream, true))
+            return quotedPath (file) + " is not a Standard MIDI File";
+
+        midi.convertTimestampTicksToSeconds();
+
+        juce::MidiMessageSequence song;
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            song.addSequence (*midi.getTrack (t), 0.0);
+
+        for (const auto* holder : song)
+        {
+            const auto& message = holder->message;
+            const double seconds = message.getTimeStamp();
+            if (! (seconds >= 0.0 && seconds <= kLongestSong))
+                return quotedPath (file) + " has events outside 0 to 4 hours: its timing cannot be played";
+
+            // Meta events (tempo, names, the end of a track) belong to the file, not to the wire.
+            if (! message.isMetaEvent())
+                events.push_back ({ frameAt (seconds, sampleRate), message });
+        }
+        return {};
+    }
+
+    juce::String describeDocumentType (const juce::String& type)
+    {
+        if (type == "Vrell_Sample")
+            return "a sample document";
+        if (type == "Vrell_Ornament")
+            return "an ornament document";
+        if (type.isEmpty())
+            return "a document without a type";
+        return "a document of type " + type.quoted();
+    }
+
+    juce::String readBankDocument (const juce::File& file, juce::String& text)
+    {
+        if (! file.existsAsFile())
+            return "cannot read bank document " + quotedPath (file) + ": no such file";
+
+        text = file.loadFileAsString();
+        juce::var document;
+        if (juce::JSON::parse (text, document).failed() || ! document.isObject())
+            return quotedPath (file) + " is not a bank document: it is not JSON text with an object at its root";
+
+        const auto type = document.getProperty ("type", juce::var()).toString();
+        if (type != kWholeBankType)
+            return quotedPath (file) + " is " + describeDocumentType (type) + ", not a whole-bank document ("
+                   + kWholeBankType.quoted() + ")";
+        return {};
+    }
+
+    // The bank goes in the way a DAW restores a project: the processor's host state with the
+    // whole-bank document as its <Bank> element, so the processor's own reading rules apply.
+    void applyBankDocument (VrellAudioProcessor& processor, const juce::String& text)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+        if (xml == nullptr)
+            return;
+
+        xml->deleteAllChildElementsWithTagName ("Bank");
+        xml->createNewChildElement ("Bank")->addTextElement (text);
+
+        juce::MemoryBlock withBank;
+        juce::AudioProcessor::copyXmlToBinary (*xml, withBank);
+        processor.setStateInformation (withBank.getData(), static_cast<int> (withBank.getSize()));
+    }
+
+    juce::String knownParameterIds (VrellAudioProcessor& processor)
+    {
+        juce::StringArray ids;
+        for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+                ids.add (withId->paramID);
+        return ids.joinIntoString (", ");
+    }
+
+    juce::String resolveSetting (VrellAudioProcessor& processor, const ParameterSetting& setting,
+                                 juce::RangedAudioParameter*& parameter)
+    {
+        parameter = processor.getParameters().getParameter (setting.id);
+        if (parameter == nullptr)
+            return setting.origin + ": unknown parameter " + setting.id.quoted() + " (the parameters are "
+                   + knownParameterIds (processor) + ")";
+
+        const auto& range = parameter->getNormalisableRange();
+        if (setting.value < range.start || setting.value > range.end || setting.value != std::floor (setting.value))
+            return setting.origin + ": " + setting.id + " takes whole numbers from " + juce::String (range.start)
+                   + " to " + juce::String (range.end) + ", got " + juce::String (setting.value);
+        return {};
+    }
+
+    void setParameter (juce::RangedAudioParameter& parameter, float value)
+    {
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    }
+} // namespace
+
+juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& callbacks, RenderReport& report)
+{
+    report = {};
+    const double sampleRate = settings.sampleRate;
+
+    // Everything that can be wrong with the input is found before the output is touched.
+    std::vector<TimedEvent> events;
+    if (auto error = readMidi (settings.midiFile, sampleRate, events); error.isNotEmpty())
+        return error;
+
+    juce::String bankText;
+    if (settings.bankFile != juce::File())
+        if (auto error = readBankDocument (settings.bankFile, bankText); error.isNotEmpty())
+            return error;
+
+    VrellAudioProcessor processor;
+    if (bankText.isNotEmpty())
+        applyBankDocument (processor, bankText);
+
+    std::vector<TimedChange> changes;
+    for (const auto& setting : settings.settings)
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+        if (auto error = resolveSetting (processor, setting, parameter); error.isNotEmpty())
+            return error;
+
+        if (setting.timed)
+            changes.push_back ({ frameAt (setting.seconds, sampleRate), parameter, static_cast<float> (setting.value) });
+        else
+            setParameter (*parameter, static_cast<float> (setting.value));
+    }
+    std::stable_sort (changes.begin(), changes.end(), [] (const auto& a, const auto& b) { return a.frame < b.frame; });
+
+    const auto outputFile = settings.outputFile;
+    if (outputFile.isDirectory())
+        return "cannot write " + quotedPath (outputFile) + ": it is a folder";
+    if (! outputFile.getParentDirectory().isDirectory())
+        return "cannot write " + quotedPath (outputFile) + ": the folder "
+               + quotedPath (outputFile.getParentDirectory()) + " does not exist";
+
+    const juce::int64 lastEventFrame = events.empty() ? -1 : events.back().frame;
+    const juce::int64 totalFrames = lastEventFrame + 1 + frameAt (settings.tailSeconds, sampleRate);
+
+    // Written beside the target and renamed at the end, so a failed or interrupted render never
+    // leaves a partial WAV under the output's name. The temporary file deletes itself.
+    juce::TemporaryFile temporary (outputFile);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+        if (! stream->openedOk())
+            return "cannot write " + quotedPath (outputFile) + ": " + stream->getStatus().getErrorMessage();
+        if (callbacks.started)
+            callbacks.started (temporary.getFile());
+
+        juce::WavAudioFormat wav;
+        writer.reset (wav.createWriterFor (stream.get(), sampleRate, 1, settings.bitsPerSample, {}, 0));
+        if (writer == nullptr)
+            return "cannot write " + quotedPath (outputFile) + ": the WAV writer refused "
+                   + juce::String (settings.bitsPerSample) + "-bit samples at " + juce::String (sampleRate) + " Hz";
+        stream.release(); // the writer owns it now
+    }
+
+    processor.setRateAndBufferSizeDetails (sampleRate, kBlockSize);
+    processor.prepareToPlay (sampleRate, kBlockSize);
+
+    juce::AudioBuffer<float> buffer (2, kBlockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    size_t nextEvent = 0;
+    size_t nextChange = 0;
+    for (juce::int64 start = 0; start < totalFrames;)
+    {
+        // Parameter changes fall between blocks, so a block ends where the next change begins.
+        for (; nextChange < changes.size() && changes[nextChange].frame <= start; ++nextChange)
+            setParameter (*changes[nextChange].parameter, changes[nextChange].value);
+
+        juce::int64 end = std::min (start + kBlockSize, totalFrames);
+        if (nextChange < changes.size())
+            end = std::min (end, changes[nextChange].frame);
+        const int length = static_cast<int> (end - start);
+
+        midi.clear();
+        for (; nextEvent < events.size() && events[nextEvent].frame < end; ++nextEvent)
+            midi.addEvent (events[nextEvent].message, static_cast<int> (events[nextEvent].frame - start));
+
+        buffer.setSize (2, length, false, false, true);
+        processor.processBlock (buffer, midi);
+
+        if (! writer->writeFromAudioSampleBuffer (buffer, 0, length))
+            return "writing " + quotedPath (temporary.getFile()) + " failed (is the disk full?)";
+
+        start = end;
+        if (callbacks.progress)
+            callbacks.progress (static_cast<double> (start) / static_cast<double> (totalFrames));
+    }
+
+    writer.reset(); // completes the header and closes the file
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return "cannot write " + quotedPath (outputFile) + ": renaming the finished file into place failed";
+
+    report.frames = totalFrames;
+    report.seconds = static_cast<double> (totalFrames) / sampleRate;
+    return {};
+}
+} // namespace vrell::render
