@@ -319,11 +319,14 @@ float VrellEngine::processSample (double frequency, double gate, bool triggered,
     publishIndex (currentSampleIndex, publishedSampleIndex);
     publishIndex (currentOrnamentIndex, publishedOrnamentIndex);
 
-    // With nothing but time moving since the last frame, steps 2 to 7 would change nothing.
+    // Between ticks a frame depends only on the parameters, the note (frequency, gate, strike),
+    // the cells it reads and the engine fields, which only full frames change. With all of
+    // them as the last full frame left them, steps 3 to 7 would change nothing: only the
+    // generators move. (Which sample or ornament the cells come from does not matter, only
+    // their values; the loop points are read at ticks alone.)
     const int si = std::clamp (sampleIndex, 0, kNumSamples - 1);
     if (plan.valid && ! triggered && frequency == lastFrequency && gate == lastGate
-        && si == plan.sampleIndex && ornamentSlot == plan.ornamentSlot && tickPhase + 1.0 < tickLength
-        && readCells (si, ornamentSlot) == plan.cells)
+        && tickPhase + 1.0 < tickLength && readCells (si, ornamentSlot) == plan.cells)
         return steadyFrame();
 
     return fullFrame (frequency, gate, triggered, si, ornamentSlot);
@@ -384,16 +387,12 @@ float VrellEngine::fullFrame (double frequency, double gate, bool triggered, int
     const int ornamentOffset = cells.ornData;
 
     // 6. The 50 Hz tick; with the gate down the sequencer stands still.
-    bool sequencerMoved = false;
     tickPhase += 1.0;
     if (tickPhase >= tickLength)
     {
         tickPhase -= tickLength;
         if (gate > 0.5)
-        {
             runTick (step, si, ornamentSlot);
-            sequencerMoved = true;
-        }
     }
 
     // 7. The chip's registers. Dividing by 2^0 = 1 is exact, so offset 0 skips it.
@@ -420,13 +419,10 @@ float VrellEngine::fullFrame (double frequency, double gate, bool triggered, int
     const double mixed = mixLevel (volumeLevel5, step.toneMask, step.noiseMask, toneBit, noiseBit);
     const float out = outputValue (gate, volumeIndex (mixed, gateState));
 
-    // What the next frames need if nothing but time moves. After a tick the positions and
-    // accumulators have moved on, so the next frame reads afresh.
+    // What the next frames need while nothing but time moves.
     if (! outputsValid || ! (gate == outputsGate) || ! (gateState == outputsGateState))
         refreshOutputs (gate);
-    plan.valid = ! sequencerMoved;
-    plan.sampleIndex = si;
-    plan.ornamentSlot = ornamentSlot;
+    plan.valid = true;
     plan.cells = cells;
     plan.toneStep = toneStepNow;
     plan.noiseStep = noiseStepNow;

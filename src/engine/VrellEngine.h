@@ -98,8 +98,6 @@ private:
     struct SteadyPlan
     {
         bool valid = false;
-        int sampleIndex = 0;
-        int ornamentSlot = 0;
         StepCells cells {};
         double toneStep = 0.0;
         double noiseStep = 0.0;
