@@ -39,7 +39,12 @@ TEST (DemoBank, IsAWholeBankDocumentInTheInstrumentsOwnLayout)
     // Writing the parsed document again gives the same text: member order, two-space
     // indentation and CR LF line ends are those of the instrument's own writer.
     EXPECT_EQ (juce::JSON::toString (bank, false, 15), text);
-    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+
+    const auto bytes = text.toStdString();
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n')
+            ASSERT_TRUE (i > 0 && bytes[i - 1] == '\r') << "a line without CR at byte " << i;
+    EXPECT_NE (bytes.back(), '\n') << "the text ends with the closing brace, as the instrument writes it";
 }
 
 TEST (DemoBank, EveryInstrumentHasFullColumnsANameAndALoopWithinItsSteps)
