@@ -1,8 +1,12 @@
-// The demo under examples/: the bank is a whole-bank document exactly as the instrument writes
-// one, its instruments are named and loop within their steps, the song only calls on named
+// The demo under examples/: the bank loads into the instrument and is exactly what the instrument
+// saves, its instruments are named and loop within their steps, the song only calls on named
 // instruments, and the song renders to music without a silent stretch.
 
+#include "PluginProcessor.h"
 #include "RenderTestSupport.h"
+#include "bank/BankFiles.h"
+#include "bank/Documents.h"
+#include "bank/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +33,32 @@ void expectLoopWithinSteps (const juce::var& object, const juce::String& what)
     EXPECT_TRUE (0 <= start && start <= end && end < 64) << what << ": loop " << start << " to " << end;
 }
 
-TEST (DemoBank, IsAWholeBankDocumentInTheInstrumentsOwnLayout)
+TEST (DemoBank, LoadsWithEveryNameAndLoopAndSavesBackByteForByte)
 {
-    const auto text = kExamples.getChildFile ("demo.vrellall").loadFileAsString();
-    const auto bank = juce::JSON::parse (text);
+    const auto file = kExamples.getChildFile ("demo.vrellall");
+    const auto bank = demoBank();
     ASSERT_TRUE (bank.isObject());
-    EXPECT_EQ (bank["type"].toString(), "Vrell_All");
 
-    // Writing the parsed document again gives the same text: member order, two-space
-    // indentation and CR LF line ends are those of the instrument's own writer.
-    EXPECT_EQ (juce::JSON::toString (bank, false, 15), text);
+    // Loaded the way the editor's Load All loads it.
+    VrellAudioProcessor processor;
+    ASSERT_TRUE (vrell::loadBankFile (file, processor.bank));
 
-    const auto bytes = text.toStdString();
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n')
-            ASSERT_TRUE (i > 0 && bytes[i - 1] == '\r') << "a line without CR at byte " << i;
-    EXPECT_NE (bytes.back(), '\n') << "the text ends with the closing brace, as the instrument writes it";
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto& sample = bank["samples"][i];
+        EXPECT_EQ (processor.bank.sampleNames.get (i), sample["name"].toString());
+        EXPECT_EQ (processor.bank.sampleLoopStart[i].get(), static_cast<int> (sample["loopStart"]));
+        EXPECT_EQ (processor.bank.sampleLoopEnd[i].get(), static_cast<int> (sample["loopEnd"]));
+
+        const auto& ornament = bank["ornaments"][i];
+        EXPECT_EQ (processor.bank.ornamentNames.get (i + 1), ornament["name"].toString());
+        EXPECT_EQ (processor.bank.ornamentLoopStart[i + 1].get(), static_cast<int> (ornament["loopStart"]));
+        EXPECT_EQ (processor.bank.ornamentLoopEnd[i + 1].get(), static_cast<int> (ornament["loopEnd"]));
+    }
+
+    // Saving the loaded bank gives the file back: every cell arrived, and the file is in the
+    // instrument's own layout (member order, two-space indents, CR LF line ends).
+    EXPECT_EQ (vrell::toJsonText (vrell::bankDocument (processor.bank)), file.loadFileAsString());
 }
 
 TEST (DemoBank, EveryInstrumentHasFullColumnsANameAndALoopWithinItsSteps)

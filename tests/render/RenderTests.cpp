@@ -219,8 +219,10 @@ TEST_P (RendererMatchesProcessor, SameSamplesAsProcessBlockWithBankSettingsAndAu
 
     const auto loudest = *std::max_element (expected.begin(), expected.end());
     EXPECT_GT (loudest, 0.1f) << "the comparison needs sound";
-    const auto withoutAutomation = renderDirectly (kSong, rate, bank, initial, {}, 0.25, 512);
-    EXPECT_NE (withoutAutomation, expected) << "the automation must change the sound";
+    EXPECT_NE (renderDirectly (kSong, rate, bank, initial, {}, 0.25, 512), expected)
+        << "the automation must change the sound";
+    EXPECT_NE (renderDirectly (kSong, rate, {}, initial, changes, 0.25, 512), expected)
+        << "the bank must change the sound";
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, RendererMatchesProcessor, ::testing::Values (44100.0, 48000.0));

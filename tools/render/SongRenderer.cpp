@@ -1,6 +1,9 @@
 #include "SongRenderer.h"
 
 #include "PluginProcessor.h"
+#include "bank/BankFiles.h"
+#include "bank/Documents.h"
+#include "bank/JsonText.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -13,7 +16,6 @@ namespace
 {
     constexpr int kBlockSize = 512;
     constexpr double kLongestSong = 4.0 * 3600.0; // seconds; beyond this a file's timing is broken
-    const juce::String kWholeBankType = "Vrell_All";
 
     struct TimedEvent
     {
@@ -67,48 +69,28 @@ namespace
 
     juce::String describeDocumentType (const juce::String& type)
     {
-        if (type == "Vrell_Sample")
+        if (type == vrell::kSampleDocumentType)
             return "a sample document";
-        if (type == "Vrell_Ornament")
+        if (type == vrell::kOrnamentDocumentType)
             return "an ornament document";
         if (type.isEmpty())
             return "a document without a type";
         return "a document of type " + type.quoted();
     }
 
-    juce::String readBankDocument (const juce::File& file, juce::String& text)
+    juce::String checkBankDocument (const juce::File& file)
     {
         if (! file.existsAsFile())
             return "cannot read bank document " + quotedPath (file) + ": no such file";
 
-        text = file.loadFileAsString();
-        juce::var document;
-        if (juce::JSON::parse (text, document).failed() || ! document.isObject())
+        const auto root = vrell::parseJsonText (file.loadFileAsString());
+        if (! root.isObject())
             return quotedPath (file) + " is not a bank document: it is not JSON text with an object at its root";
 
-        const auto type = document.getProperty ("type", juce::var()).toString();
-        if (type != kWholeBankType)
-            return quotedPath (file) + " is " + describeDocumentType (type) + ", not a whole-bank document ("
-                   + kWholeBankType.quoted() + ")";
+        if (vrell::documentOfType (root, vrell::kBankDocumentType) == nullptr)
+            return quotedPath (file) + " is " + describeDocumentType (root.getProperty ("type", juce::var()).toString())
+                   + ", not a whole-bank document (" + juce::String (vrell::kBankDocumentType).quoted() + ")";
         return {};
-    }
-
-    // The bank goes in the way a DAW restores a project: the processor's host state with the
-    // whole-bank document as its <Bank> element, so the processor's own reading rules apply.
-    void applyBankDocument (VrellAudioProcessor& processor, const juce::String& text)
-    {
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
-        if (xml == nullptr)
-            return;
-
-        xml->deleteAllChildElementsWithTagName ("Bank");
-        xml->createNewChildElement ("Bank")->addTextElement (text);
-
-        juce::MemoryBlock withBank;
-        juce::AudioProcessor::copyXmlToBinary (*xml, withBank);
-        processor.setStateInformation (withBank.getData(), static_cast<int> (withBank.getSize()));
     }
 
     juce::String knownParameterIds (VrellAudioProcessor& processor)
@@ -151,14 +133,16 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
     if (auto error = readMidi (settings.midiFile, sampleRate, events); error.isNotEmpty())
         return error;
 
-    juce::String bankText;
-    if (settings.bankFile != juce::File())
-        if (auto error = readBankDocument (settings.bankFile, bankText); error.isNotEmpty())
+    const bool withBank = settings.bankFile != juce::File();
+    if (withBank)
+        if (auto error = checkBankDocument (settings.bankFile); error.isNotEmpty())
             return error;
 
+    // The bank is loaded by the code behind the editor's Load All button, so it is read by the
+    // same rules as in the plug-in.
     VrellAudioProcessor processor;
-    if (bankText.isNotEmpty())
-        applyBankDocument (processor, bankText);
+    if (withBank && ! vrell::loadBankFile (settings.bankFile, processor.bank))
+        return "cannot load bank document " + quotedPath (settings.bankFile);
 
     std::vector<TimedChange> changes;
     for (const auto& setting : settings.settings)
