@@ -103,6 +103,17 @@ TEST (Lifecycle, WindowIsOpaqueBufferedAndOnTheDesktopTakesKeyboardInputIntoEntr
     editor->removeFromDesktop();
 }
 
+namespace
+{
+void writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+} // namespace
+
 TEST (Snapshot, WholeWindowAtScaleOneAndTwo)
 {
     const auto folder = juce::File (juce::SystemStats::getEnvironmentVariable (
@@ -137,10 +148,14 @@ TEST (Snapshot, WholeWindowAtScaleOneAndTwo)
                 logoPixels += image.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
         EXPECT_GT (logoPixels, 100 * scale * scale);
 
-        const auto file = folder.getChildFile ("editor-scale" + juce::String (scale) + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        writePng (image, folder.getChildFile ("editor-scale" + juce::String (scale) + ".png"));
+
+        // The about panel over the window: a dark veil, the card in the middle.
+        editor.find<juce::Button> ("aboutButton").triggerClick();
+        runMessageLoop (5);
+        const auto about = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (about.getPixelAt (345 * scale, 140 * scale), juce::Colour (40, 44, 53));
+        EXPECT_LT (about.getPixelAt (10, 10).getBrightness(), image.getPixelAt (10, 10).getBrightness());
+        writePng (about, folder.getChildFile ("editor-about-scale" + juce::String (scale) + ".png"));
     }
 }
