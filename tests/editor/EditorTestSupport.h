@@ -5,17 +5,11 @@
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-namespace juce
-{
-// The framework's own event pump (what its plug-in message thread runs); tests run one step at
-// a time instead of a modal loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace vrell::test
 {
@@ -25,7 +19,7 @@ inline void runMessageLoop (int milliseconds = 20)
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
     do
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        testing_support::deliverPostedMessages();
         juce::Thread::sleep (1);
     } while (juce::Time::getMillisecondCounter() < end);
 }
