@@ -173,11 +173,12 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
     juce::TemporaryFile temporary (outputFile);
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
+        // Announced before it exists, so that no moment has the file on disk but unknown.
+        if (callbacks.started)
+            callbacks.started (temporary.getFile());
         auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
         if (! stream->openedOk())
             return "cannot write " + quotedPath (outputFile) + ": " + stream->getStatus().getErrorMessage();
-        if (callbacks.started)
-            callbacks.started (temporary.getFile());
 
         juce::WavAudioFormat wav;
         writer.reset (wav.createWriterFor (stream.get(), sampleRate, 1, settings.bitsPerSample, {}, 0));

@@ -13,7 +13,8 @@ namespace vrell::render
 {
 struct RenderCallbacks
 {
-    // The file being written until it is complete and renamed to the output file.
+    // The file that will be written until it is complete and renamed to the output file; called
+    // before the file is created.
     std::function<void (const juce::File& temporaryFile)> started;
     std::function<void (double fractionDone)> progress;
 };
