@@ -1,16 +1,955 @@
 #include "TrackerGrid.h"
 #include "PluginProcessor.h"
 
+#include <cmath>
+
+namespace
+{
+constexpr float kHeaderHeight = 25.0f;
+constexpr float kStripWidth = 25.0f;
+constexpr float kGridLeft = 60.0f;
+constexpr float kOpsRowTop = 25.0f;
+constexpr float kValueRowTop = 45.0f;
+constexpr float kBarTop = 65.0f;
+constexpr float kMaskRowHeight = 16.0f;
+
+juce::Colour rgb (int r, int g, int b)
+{
+    return juce::Colour (static_cast<juce::uint8> (r), static_cast<juce::uint8> (g), static_cast<juce::uint8> (b));
+}
+
+juce::Colour floatRgb (float r, float g, float b, float a = 1.0f)
+{
+    return juce::Colour::fromFloatRGBA (r, g, b, a);
+}
+
+const juce::Colour kGrey = rgb (120, 125, 135);
+const juce::Colour kRed = floatRgb (1.0f, 0.4f, 0.4f);
+const juce::Colour kCyan = floatRgb (0.0f, 0.8f, 1.0f);
+const juce::Colour kOrange = floatRgb (1.0f, 0.5f, 0.0f);
+const juce::Colour kLoopGreen = floatRgb (0.2f, 0.8f, 0.2f);
+const juce::Colour kRowLabelColour = rgb (160, 165, 175);
+
+juce::Font plainFont (float height) { return juce::Font (height, juce::Font::plain); }
+juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold); }
+
+// Width of the glyph bounding box of the whole text, whitespace included, rounded up.
+int textWidthRoundedUp (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return static_cast<int> (std::ceil (glyphs.getBoundingBox (0, -1, true).getWidth()));
+}
+
+juce::String twoDigits (juce::int64 value)
+{
+    return juce::String (value).paddedLeft ('0', 2);
+}
+
+struct HeaderButton
+{
+    const char* caption;
+    float r, g, b;
+};
+
+// Indexed by button id - 1.
+const HeaderButton kEditButtons[4] = {
+    { "Copy", 0.2f, 0.4f, 0.6f },
+    { "Paste", 0.2f, 0.6f, 0.4f },
+    { "Reset", 0.6f, 0.3f, 0.2f },
+    { "Reset All", 0.7f, 0.2f, 0.2f },
+};
+
+const HeaderButton kFileButtons[4] = {
+    { "Save", 0.4f, 0.2f, 0.4f },
+    { "Load", 0.2f, 0.4f, 0.2f },
+    { "Save All", 0.5f, 0.2f, 0.5f },
+    { "Load All", 0.2f, 0.5f, 0.2f },
+};
+
+// Indexed by confirmKind.
+const char* const kConfirmQuestions[5] = {
+    "",
+    "Reset this sample?",
+    "Reset all samples?",
+    "Reset this ornament?",
+    "Reset all ornaments?",
+};
+
+// The drag unit for the first modifier held: Alt, Ctrl, Shift, none.
+struct DragUnits
+{
+    int alt, ctrl, shift, none;
+};
+
+constexpr DragUnits kValueDragUnits { 1024, 128, 1, 16 };
+constexpr DragUnits kOrnamentDragUnits { 24, 12, 1, 4 };
+constexpr int kValueLimit = 4095;
+constexpr int kOrnamentLimit = 96;
+
+juce::Rectangle<float> yesBox (float bx, float by) { return { bx + 25.0f, by + 45.0f, 60.0f, 20.0f }; }
+juce::Rectangle<float> noBox (float bx, float by) { return { bx + 115.0f, by + 45.0f, 60.0f, 20.0f }; }
+} // namespace
+
+//==============================================================================
 TrackerGrid::TrackerGrid (VrellAudioProcessor& p) : processor (p)
 {
+    nameEditor.setMultiLine (false, true);
+    nameEditor.setReturnKeyStartsNewLine (false);
+    nameEditor.setFont (boldFont (12.0f));
+    nameEditor.setJustification (juce::Justification::centredLeft);
+    nameEditor.setBorder (juce::BorderSize<int> (0));
+    nameEditor.setIndents (2, 0);
+    nameEditor.setInputRestrictions (16, {});
+    nameEditor.setColour (juce::TextEditor::backgroundColourId, rgb (40, 44, 53));
+    nameEditor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    nameEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    nameEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    nameEditor.onReturnKey = [this] { commitNameEdit(); };
+    // The framework delivers the focus loss later, as a posted message. By then a press may
+    // have closed this edit and opened the other name's, which holds the focus again: that
+    // late notice must not close the new edit.
+    nameEditor.onFocusLost = [this]
+    {
+        if (! nameEditor.hasKeyboardFocus (false))
+            commitNameEdit();
+    };
+
     startTimerHz (30);
+    addAndMakeVisible (nameEditor);
+    nameEditor.setVisible (false);
 }
 
-TrackerGrid::~TrackerGrid() = default;
+TrackerGrid::~TrackerGrid()
+{
+    // The editor's callbacks point back here; a focus change during teardown must not reach us.
+    nameEditor.onReturnKey = nullptr;
+    nameEditor.onFocusLost = nullptr;
+}
 
+//==============================================================================
+TrackerGrid::Geometry TrackerGrid::geometry() const noexcept
+{
+    Geometry geo;
+    geo.W = static_cast<float> (getWidth());
+    geo.H = static_cast<float> (getHeight());
+    geo.gw = geo.W - 95.0f;
+    geo.cw = geo.gw / 16.0f;
+    geo.sw = (geo.W - 30.0f) / 3.0f;
+    geo.barH = geo.H - 143.0f;
+    geo.barBottom = kBarTop + geo.barH;
+    geo.maskTop = geo.barBottom + 6.0f;
+    geo.ch = (geo.H - kHeaderHeight) / 4.0f;
+    return geo;
+}
+
+// The indices are kept in range by their writers; clamping here keeps a stray value from ever
+// turning into an access outside the bank.
+int TrackerGrid::currentSample() const noexcept
+{
+    return juce::jlimit (0, vrell::kNumSamples - 1, processor.currentSampleIndex.load());
+}
+
+int TrackerGrid::currentOrnament() const noexcept
+{
+    return juce::jlimit (0, vrell::kNumOrnamentSlots - 1, processor.currentOrnamentIndex.load());
+}
+
+int TrackerGrid::columnAt (float x, const Geometry& geo) noexcept
+{
+    return juce::jlimit (0, 15, static_cast<int> ((x - kGridLeft) / geo.cw));
+}
+
+//==============================================================================
+void TrackerGrid::timerCallback()
+{
+    const bool alt = juce::ModifierKeys::currentModifiers.isAltDown();
+    if (alt != altHeld)
+    {
+        altHeld = alt;
+        repaint();
+    }
+
+    const int step = processor.playingStep.load();
+    if (step != shownStep)
+    {
+        shownStep = step;
+        repaint();
+    }
+}
+
+//==============================================================================
 void TrackerGrid::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour::fromFloatRGBA (0.15f, 0.15f, 0.15f, 1.0f));
+    const auto geo = geometry();
+
+    g.fillAll (floatRgb (0.15f, 0.15f, 0.15f));
+    g.setColour (rgb (30, 30, 30));
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, geo.W, kHeaderHeight));
+
+    paintHeader (g, geo);
+    paintViewStrip (g, geo);
+
+    if (viewMode == 0)
+        paintSampleView (g, geo);
+    else
+        paintOrnamentView (g, geo);
+
+    g.setColour (juce::Colours::white.withAlpha (0.3f));
+    g.drawRoundedRectangle (0.5f, 0.5f, geo.W - 1.0f, geo.H - 1.0f, 6.0f, 1.0f);
+
+    if (confirmKind != 0)
+        paintConfirmation (g, geo);
 }
 
-void TrackerGrid::timerCallback() {}
+void TrackerGrid::paintHeader (juce::Graphics& g, const Geometry& geo)
+{
+    const auto labelFont = plainFont (12.0f);
+    const auto nameFont = boldFont (12.0f);
+    const int sample = currentSample();
+    const int ornament = currentOrnament();
+
+    const juce::String sampleLabel = "Sample " + juce::String (sample + 1) + "/16     Name: ";
+    g.setColour (juce::Colours::white);
+    g.setFont (labelFont);
+    g.drawText (sampleLabel, juce::Rectangle<float> (10.0f, 0.0f, geo.sw, kHeaderHeight),
+                juce::Justification::centredLeft, true);
+    const auto t1 = static_cast<float> (textWidthRoundedUp (labelFont, sampleLabel));
+    sampleNameArea = { 10.0f + t1, 0.0f, geo.sw - t1, kHeaderHeight };
+    if (nameEditTarget != 1)
+    {
+        g.setFont (nameFont);
+        g.drawText (processor.bank.sampleNames.get (sample), sampleNameArea, juce::Justification::centredLeft, true);
+    }
+
+    const juce::String ornamentLabel = "Ornament " + juce::String (ornament) + "/16     Name: ";
+    g.setFont (labelFont);
+    g.drawText (ornamentLabel, juce::Rectangle<float> (10.0f + geo.sw, 0.0f, geo.sw, kHeaderHeight),
+                juce::Justification::centredLeft, true);
+    const auto t2 = static_cast<float> (textWidthRoundedUp (labelFont, ornamentLabel));
+    ornamentNameArea = { 10.0f + geo.sw + t2, 0.0f, geo.sw - t2, kHeaderHeight };
+    if (nameEditTarget != 2)
+    {
+        g.setFont (nameFont);
+        g.drawText (processor.bank.ornamentNames.get (ornament), ornamentNameArea, juce::Justification::centredLeft, true);
+    }
+
+    buttonSetToggleArea = { geo.W - 27.0f, 0.0f, 22.0f, kHeaderHeight };
+    g.setColour (hoverButton == 5 || pressedButton == 5 ? juce::Colours::white : rgb (200, 200, 200));
+    const float a = geo.W - 22.0f;
+    juce::Path arrow;
+    if (showFileButtons)
+        arrow.addTriangle (a + 8.0f, 8.5f, a + 8.0f, 16.5f, a, 12.5f);
+    else
+        arrow.addTriangle (a, 8.5f, a, 16.5f, a + 8.0f, 12.5f);
+    g.fillPath (arrow);
+
+    const auto* buttons = showFileButtons ? kFileButtons : kEditButtons;
+    float right = geo.W - 32.0f;
+    for (int id = 4; id >= 1; --id)
+    {
+        const auto& button = buttons[id - 1];
+        const auto width = static_cast<float> (textWidthRoundedUp (labelFont, button.caption) + 16);
+        right -= width;
+        buttonAreas[id - 1] = { right, 4.0f, width, 17.0f };
+        drawHeaderButton (g, buttonAreas[id - 1], button.caption, floatRgb (button.r, button.g, button.b), id);
+        right -= 6.0f;
+    }
+}
+
+void TrackerGrid::drawHeaderButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& caption,
+                                    juce::Colour colour, int id)
+{
+    if (pressedButton == id)
+        colour = colour.brighter (0.4f);
+    else if (hoverButton == id)
+        colour = colour.brighter (0.2f);
+
+    g.setColour (colour);
+    g.fillRect (area);
+    g.setColour (juce::Colours::white);
+    g.setFont (plainFont (12.0f));
+    g.drawText (caption, area, juce::Justification::centred, true);
+}
+
+void TrackerGrid::paintViewStrip (juce::Graphics& g, const Geometry& geo)
+{
+    const float bodyHeight = geo.H - kHeaderHeight;
+    g.setColour (rgb (25, 25, 25));
+    g.fillRect (juce::Rectangle<float> (0.0f, kHeaderHeight, kStripWidth, bodyHeight));
+
+    drawVerticalLabel (g, "SAMPLE", 12.5f, kHeaderHeight + 0.25f * bodyHeight, viewMode == 0);
+    drawVerticalLabel (g, "ORNAMENT", 12.5f, kHeaderHeight + 0.75f * bodyHeight, viewMode == 1);
+
+    const float m = kHeaderHeight + 0.5f * bodyHeight;
+    g.setColour (rgb (75, 75, 75));
+    g.drawLine (0.0f, m, kStripWidth, m);
+}
+
+void TrackerGrid::drawVerticalLabel (juce::Graphics& g, const juce::String& text, float cx, float cy, bool shown)
+{
+    const auto font = boldFont (12.0f);
+    const int t = textWidthRoundedUp (font, text);
+
+    juce::Graphics::ScopedSaveState rotated (g);
+    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, cx, cy));
+    g.setColour (shown ? rgb (230, 230, 230) : rgb (100, 100, 100));
+    g.setFont (font);
+    g.drawText (text, juce::Rectangle<float> (cx - static_cast<float> (t / 2), cy - 5.0f, static_cast<float> (t), 12.0f),
+                juce::Justification::centred, true);
+}
+
+void TrackerGrid::paintSampleView (juce::Graphics& g, const Geometry& geo)
+{
+    const auto& bank = processor.bank;
+    const int sample = currentSample();
+    const float midY = kBarTop + geo.barH / 2.0f;
+
+    g.setColour (rgb (200, 200, 200));
+    g.setFont (boldFont (13.0f));
+    if (page > 0)
+    {
+        g.drawText ("Pg " + juce::String (page), juce::Rectangle<float> (25.0f, midY - 25.0f, 35.0f, 20.0f),
+                    juce::Justification::centred, true);
+        juce::Path left;
+        left.addTriangle (52.0f, midY - 6.0f, 52.0f, midY + 6.0f, 42.0f, midY);
+        g.fillPath (left);
+    }
+    if (page < 3)
+    {
+        g.drawText ("Pg " + juce::String (page + 2), juce::Rectangle<float> (geo.W - 35.0f, midY - 25.0f, 35.0f, 20.0f),
+                    juce::Justification::centred, true);
+        juce::Path right;
+        right.addTriangle (geo.W - 27.0f, midY - 6.0f, geo.W - 27.0f, midY + 6.0f, geo.W - 17.0f, midY);
+        g.fillPath (right);
+    }
+
+    g.setColour (kRowLabelColour);
+    const char* const rowLabels[3] = { "T", "N", "E" };
+    for (int r = 0; r < 3; ++r)
+        g.drawText (rowLabels[r], juce::Rectangle<float> (25.0f, geo.maskTop + 2.0f + 16.0f * (float) r, 30.0f, 16.0f),
+                    juce::Justification::centredRight, true);
+    g.drawText ("#", juce::Rectangle<float> (25.0f, geo.maskTop + 51.0f, 30.0f, 20.0f),
+                juce::Justification::centredRight, true);
+
+    g.setColour (floatRgb (0.08f, 0.08f, 0.08f));
+    g.fillRect (juce::Rectangle<float> (kGridLeft, kBarTop, geo.gw, geo.barH));
+    g.setColour (rgb (25, 25, 25));
+    g.fillRect (juce::Rectangle<float> (kGridLeft, geo.barBottom, geo.gw, 6.0f));
+
+    const int playing = processor.playingStep.load();
+    const int loopStart = bank.sampleLoopStart[sample].get();
+    const int loopEnd = bank.sampleLoopEnd[sample].get();
+    const float third = geo.cw / 3.0f;
+    const auto boldTwelve = boldFont (12.0f);
+    const auto barLabelFont = boldFont (10.0f);
+    const auto stepFont = plainFont (11.0f);
+
+    for (int j = 0; j < 16; ++j)
+    {
+        const int s = 16 * page + j;
+        const float x = kGridLeft + (float) j * geo.cw;
+
+        g.setColour (rgb (75, 80, 95));
+        g.drawLine (x, 25.0f, x, geo.H, 1.0f);
+
+        g.setFont (boldTwelve);
+        const int opsVol = bank.ops[sample][s][vrell::opsVol].get();
+        const int opsTone = bank.ops[sample][s][vrell::opsTone].get();
+        const int opsEnv = bank.ops[sample][s][vrell::opsEnv].get();
+        g.setColour (opsVol == 1 ? kRed : opsVol == 2 ? kCyan : kGrey);
+        g.drawText (opsVol == 1 ? "-" : opsVol == 2 ? "+" : "0", juce::Rectangle<float> (x, kOpsRowTop, third, 20.0f),
+                    juce::Justification::centred, true);
+        g.setColour (opsTone != 0 ? kCyan : kGrey);
+        g.drawText (opsTone != 0 ? "+" : "0", juce::Rectangle<float> (x + third, kOpsRowTop, third, 20.0f),
+                    juce::Justification::centred, true);
+        g.setColour (opsEnv != 0 ? kCyan : kGrey);
+        g.drawText (opsEnv != 0 ? "+" : "0", juce::Rectangle<float> (x + 2.0f * third, kOpsRowTop, third, 20.0f),
+                    juce::Justification::centred, true);
+
+        const int value = bank.valData[sample][s].get();
+        g.setColour (value == 0 ? kGrey : value < 0 ? kRed : kCyan);
+        g.drawText (juce::String (value), juce::Rectangle<float> (x, kValueRowTop, geo.cw, 20.0f),
+                    juce::Justification::centred, true);
+
+        // The bar that Alt edits is the opaque one in front.
+        const int volume = bank.envData[sample][s].get();
+        const int noise = bank.noiseData[sample][s].get();
+        auto drawBar = [&] (int v, float full, juce::Colour colour, const juce::String& label, bool front)
+        {
+            if (v <= 0)
+                return;
+            // A loaded document may hold values beyond the editor's range; the bar stops at the
+            // top of its area rather than covering the rows and the header above it.
+            const float h = juce::jmin ((float) v / full * geo.barH, geo.barH);
+            g.setColour (colour.withAlpha (front ? 1.0f : 0.1f));
+            g.fillRect (juce::Rectangle<float> (x + 1.0f, geo.barBottom - h, geo.cw - 2.0f, h));
+            const float labelY = h >= 12.0f ? geo.barBottom - h / 2.0f - 4.5f : geo.barBottom - 10.0f;
+            g.setColour (juce::Colours::white.withAlpha (front ? 0.9f : 0.2f));
+            g.setFont (barLabelFont);
+            g.drawText (label, juce::Rectangle<float> (x, labelY, geo.cw, 10.0f), juce::Justification::centred, true);
+        };
+        const auto volumeLabel = juce::String::toHexString (volume).toUpperCase();
+        const auto noiseLabel = juce::String (noise);
+        if (altHeld)
+        {
+            drawBar (volume, 15.0f, kCyan, volumeLabel, false);
+            drawBar (noise, 31.0f, kOrange, noiseLabel, true);
+        }
+        else
+        {
+            drawBar (noise, 31.0f, kOrange, noiseLabel, false);
+            drawBar (volume, 15.0f, kCyan, volumeLabel, true);
+        }
+
+        if (playing == s)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.15f));
+            g.fillRect (juce::Rectangle<float> (x, kBarTop, geo.cw - 1.0f, geo.barH));
+        }
+
+        if (loopStart <= s && s <= loopEnd)
+        {
+            g.setColour (kLoopGreen);
+            g.fillRect (juce::Rectangle<float> (x, geo.barBottom + 2.0f, geo.cw, 2.0f));
+        }
+
+        const float cx = x + geo.cw / 2.0f;
+        const int masks[3] = { bank.maskTData[sample][s].get(), bank.maskNData[sample][s].get(),
+                               bank.maskEData[sample][s].get() };
+        for (int r = 0; r < 3; ++r)
+        {
+            const float cy = geo.maskTop + 10.0f + 16.0f * (float) r;
+            g.setColour (rgb (100, 100, 100));
+            g.drawEllipse (cx - 6.0f, cy - 6.0f, 12.0f, 12.0f, 1.5f);
+            if (masks[r] > 0)
+            {
+                g.setColour (rgb (230, 230, 230));
+                g.fillEllipse (cx - 3.5f, cy - 3.5f, 7.0f, 7.0f);
+            }
+        }
+
+        g.setColour (kRowLabelColour);
+        g.setFont (stepFont);
+        g.drawText (twoDigits (s), juce::Rectangle<float> (x, geo.maskTop + 51.0f, geo.cw, 20.0f),
+                    juce::Justification::centred, true);
+    }
+}
+
+void TrackerGrid::paintOrnamentView (juce::Graphics& g, const Geometry& geo)
+{
+    const juce::Rectangle<float> body (kGridLeft, kHeaderHeight, geo.gw, geo.H - kHeaderHeight);
+    g.setColour (rgb (20, 20, 20));
+    g.fillRect (body);
+
+    const int ornament = currentOrnament();
+    if (ornament == 0)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.fillRect (body);
+        g.setColour (juce::Colours::white);
+        g.setFont (boldFont (24.0f));
+        g.drawText ("ORNAMENT DISABLED", body, juce::Justification::centred, true);
+        return;
+    }
+
+    const auto& bank = processor.bank;
+    const int loopStart = bank.ornamentLoopStart[ornament].get();
+    const int loopEnd = bank.ornamentLoopEnd[ornament].get();
+    const auto stepFont = plainFont (10.0f);
+    const auto valueFont = boldFont (14.0f);
+
+    for (int s = 0; s < vrell::kNumSteps; ++s)
+    {
+        const juce::Rectangle<float> cell (kGridLeft + (float) (s % 16) * geo.cw, kHeaderHeight + (float) (s / 16) * geo.ch,
+                                           geo.cw, geo.ch);
+
+        g.setColour (rgb (45, 45, 55));
+        g.drawRect (cell, 1.0f);
+
+        g.setColour (rgb (100, 100, 100));
+        g.setFont (stepFont);
+        g.drawText (twoDigits (s), juce::Rectangle<float> (cell.getX() + 3.0f, cell.getY() + 3.0f, 20.0f, 10.0f),
+                    juce::Justification::topLeft, true);
+
+        // Widened so that the most negative cell a document can hold still has a magnitude.
+        const juce::int64 v = bank.ornData[ornament][s].get();
+        g.setFont (valueFont);
+        if (v == 0)
+        {
+            g.setColour (kGrey);
+            g.drawText ("00", cell, juce::Justification::centred, true);
+        }
+        else if (v > 0)
+        {
+            g.setColour (floatRgb (0.4f, 0.8f, 1.0f));
+            g.drawText ("+" + twoDigits (v), cell, juce::Justification::centred, true);
+        }
+        else
+        {
+            g.setColour (kRed);
+            g.drawText ("-" + twoDigits (-v), cell, juce::Justification::centred, true);
+        }
+
+        if (loopStart <= s && s <= loopEnd)
+        {
+            g.setColour (kLoopGreen);
+            g.fillRect (juce::Rectangle<float> (cell.getX(), cell.getBottom() - 3.0f, geo.cw, 3.0f));
+        }
+    }
+}
+
+void TrackerGrid::paintConfirmation (juce::Graphics& g, const Geometry& geo)
+{
+    g.fillAll (juce::Colours::black.withAlpha (0.7f));
+
+    const float bx = (geo.W - 200.0f) / 2.0f;
+    const float by = (geo.H - 80.0f) / 2.0f;
+    const juce::Rectangle<float> box (bx, by, 200.0f, 80.0f);
+    g.setColour (rgb (46, 46, 46));
+    g.fillRect (box);
+    g.setColour (rgb (127, 127, 127));
+    g.drawRect (box, 1.0f);
+
+    g.setFont (plainFont (11.0f));
+    g.setColour (juce::Colours::white);
+    g.drawText (kConfirmQuestions[juce::jlimit (0, 4, confirmKind)], juce::Rectangle<float> (bx, by + 15.0f, 200.0f, 20.0f),
+                juce::Justification::centred, true);
+
+    g.setColour (floatRgb (0.3f, 0.6f, 0.3f));
+    g.fillRect (yesBox (bx, by));
+    g.setColour (floatRgb (0.7f, 0.3f, 0.3f));
+    g.fillRect (noBox (bx, by));
+    g.setColour (juce::Colours::white);
+    g.drawText ("YES", yesBox (bx, by), juce::Justification::centred, true);
+    g.drawText ("NO", noBox (bx, by), juce::Justification::centred, true);
+}
+
+//==============================================================================
+void TrackerGrid::mouseDown (const juce::MouseEvent& e)
+{
+    const auto geo = geometry();
+    const auto x = static_cast<float> (e.x);
+    const auto y = static_cast<float> (e.y);
+
+    if (confirmKind != 0)
+    {
+        pressConfirmation (x, y, geo);
+        return;
+    }
+
+    if (nameEditTarget != 0)
+        commitNameEdit();
+
+    if (x < kStripWidth && y >= kHeaderHeight)
+    {
+        viewMode = y >= kHeaderHeight + (geo.H - kHeaderHeight) / 2.0f ? 1 : 0;
+        repaint();
+        return;
+    }
+
+    if (y < kHeaderHeight)
+    {
+        pressHeader (x, y);
+        return;
+    }
+
+    if (viewMode == 1)
+        pressOrnamentBody (e, x, y, geo);
+    else
+        pressSampleBody (e, x, y, geo);
+}
+
+void TrackerGrid::pressConfirmation (float x, float y, const Geometry& geo)
+{
+    const float bx = (geo.W - 200.0f) / 2.0f;
+    const float by = (geo.H - 80.0f) / 2.0f;
+    const juce::Point<float> point (x, y);
+
+    if (yesBox (bx, by).contains (point))
+    {
+        switch (confirmKind)
+        {
+            case 1: processor.resetCurrentSample(); break;
+            case 2: processor.resetAllSamples(); break;
+            case 3: processor.resetCurrentOrnament(); break;
+            case 4: processor.resetAllOrnaments(); break;
+            default: break;
+        }
+        confirmKind = 0;
+        pressedButton = -1;
+    }
+    else if (noBox (bx, by).contains (point))
+    {
+        confirmKind = 0;
+        pressedButton = -1;
+    }
+
+    repaint();
+}
+
+void TrackerGrid::pressHeader (float x, float y)
+{
+    const juce::Point<float> point (x, y);
+    const bool sampleView = viewMode == 0;
+
+    if (sampleNameArea.contains (point))
+    {
+        startNameEdit (1, sampleNameArea, processor.bank.sampleNames.get (currentSample()));
+        return;
+    }
+
+    if (ornamentNameArea.contains (point))
+    {
+        const int ornament = currentOrnament();
+        if (ornament != 0)
+            startNameEdit (2, ornamentNameArea, processor.bank.ornamentNames.get (ornament));
+        return;
+    }
+
+    if (buttonSetToggleArea.contains (point))
+    {
+        showFileButtons = ! showFileButtons;
+        pressedButton = 5;
+        repaint();
+        return;
+    }
+
+    int id = 0;
+    for (int i = 0; i < 4 && id == 0; ++i)
+        if (buttonAreas[i].contains (point))
+            id = i + 1;
+
+    if (id != 0)
+    {
+        pressedButton = id;
+
+        if (showFileButtons)
+        {
+            switch (id)
+            {
+                case 1: sampleView ? processor.saveSampleToFile() : processor.saveOrnamentToFile(); break;
+                case 2: sampleView ? processor.loadSampleFromFile() : processor.loadOrnamentFromFile(); break;
+                case 3: processor.saveAllToFile(); break;
+                case 4: processor.loadAllFromFile(); break;
+                default: break;
+            }
+        }
+        else
+        {
+            // Resets only ask; the confirmation box runs them.
+            switch (id)
+            {
+                case 1: sampleView ? processor.copySampleToClipboard() : processor.copyOrnamentToClipboard(); break;
+                case 2: sampleView ? processor.pasteSampleFromClipboard() : processor.pasteOrnamentFromClipboard(); break;
+                case 3: confirmKind = sampleView ? 1 : 3; break;
+                case 4: confirmKind = sampleView ? 2 : 4; break;
+                default: break;
+            }
+        }
+    }
+
+    repaint();
+}
+
+void TrackerGrid::startNameEdit (int target, juce::Rectangle<float> area, const juce::String& name)
+{
+    nameEditTarget = target;
+    nameEditor.setBounds (area.toNearestInt());
+    nameEditor.setText (name, juce::dontSendNotification);
+    nameEditor.setVisible (true);
+    nameEditor.grabKeyboardFocus();
+    nameEditor.selectAll();
+}
+
+void TrackerGrid::commitNameEdit()
+{
+    const int target = nameEditTarget;
+    nameEditTarget = 0;
+
+    if (target == 1)
+    {
+        processor.bank.sampleNames.set (currentSample(), nameEditor.getText());
+    }
+    else if (target == 2)
+    {
+        // The ornament may have changed to the fixed slot 0 while the edit was open; that slot
+        // keeps its name.
+        const int ornament = currentOrnament();
+        if (ornament != 0)
+            processor.bank.ornamentNames.set (ornament, nameEditor.getText());
+    }
+
+    nameEditor.setVisible (false);
+    repaint();
+}
+
+void TrackerGrid::applyLoopClick (int& pendingStep, vrell::Cell& loopStart, vrell::Cell& loopEnd, int step) noexcept
+{
+    if (pendingStep < 0)
+    {
+        pendingStep = step;
+        loopStart.set (step);
+        loopEnd.set (step);
+        return;
+    }
+
+    loopStart.set (pendingStep);
+    loopEnd.set (step >= pendingStep ? step : pendingStep);
+    pendingStep = -1;
+}
+
+void TrackerGrid::pressOrnamentBody (const juce::MouseEvent& e, float x, float y, const Geometry& geo)
+{
+    const int ornament = currentOrnament();
+    if (ornament == 0 || x < kGridLeft || x > kGridLeft + geo.gw)
+        return;
+
+    const int row = juce::jlimit (0, 3, static_cast<int> ((y - kHeaderHeight) / geo.ch));
+    const int s = 16 * row + columnAt (x, geo);
+
+    if (e.mods.isCtrlDown())
+    {
+        applyLoopClick (pendingOrnamentLoopStep, processor.bank.ornamentLoopStart[ornament],
+                        processor.bank.ornamentLoopEnd[ornament], s);
+        repaint();
+        return;
+    }
+
+    ornamentDrag = true;
+    dragAnchorY = e.y;
+    dragBaseValue = processor.bank.ornData[ornament][s].get();
+    dragStep = s;
+    dragShift = e.mods.isShiftDown();
+    dragCtrl = e.mods.isCtrlDown();
+    dragAlt = e.mods.isAltDown();
+}
+
+void TrackerGrid::pressSampleBody (const juce::MouseEvent& e, float x, float y, const Geometry& geo)
+{
+    if (y >= kBarTop && y < geo.barBottom)
+    {
+        if (x > kStripWidth && x < kGridLeft && page > 0)
+        {
+            --page;
+            repaint();
+            return;
+        }
+        if (x > geo.W - 35.0f && page <= 2)
+        {
+            ++page;
+            repaint();
+            return;
+        }
+    }
+
+    if (x < kGridLeft || x > kGridLeft + geo.gw)
+        return;
+
+    const int col = columnAt (x, geo);
+    const int s = 16 * page + col;
+    const int sample = currentSample();
+    auto& bank = processor.bank;
+
+    if (e.mods.isCtrlDown() && y >= kBarTop && y < geo.barBottom + 6.0f)
+    {
+        applyLoopClick (pendingSampleLoopStep, bank.sampleLoopStart[sample], bank.sampleLoopEnd[sample], s);
+        repaint();
+        return;
+    }
+
+    if (y < kValueRowTop)
+    {
+        const int k = static_cast<int> ((x - kGridLeft - (float) col * geo.cw) / (geo.cw / 3.0f));
+        auto& ops = bank.ops[sample][s];
+        if (k <= 0)
+            ops[vrell::opsVol].set ((ops[vrell::opsVol].get() + 1) % 3);
+        else if (k == 1)
+            ops[vrell::opsTone].set (1 - ops[vrell::opsTone].get());
+        else
+            ops[vrell::opsEnv].set (1 - ops[vrell::opsEnv].get());
+        repaint();
+        return;
+    }
+
+    if (y < kBarTop)
+    {
+        valueDrag = true;
+        dragAnchorY = e.y;
+        dragBaseValue = bank.valData[sample][s].get();
+        dragStep = s;
+        dragShift = e.mods.isShiftDown();
+        dragCtrl = e.mods.isCtrlDown();
+        dragAlt = e.mods.isAltDown();
+        return;
+    }
+
+    if (y < geo.barBottom + 6.0f)
+    {
+        barDrag = true;
+        handleMouseInput (e);
+        return;
+    }
+
+    const int r = static_cast<int> ((y - geo.maskTop) / kMaskRowHeight);
+    if (r > 2)
+        return;
+
+    const vrell::SampleColumn* maskColumns[3] = { &bank.maskTData, &bank.maskNData, &bank.maskEData };
+    maskDrag = true;
+    maskWasSet = (*maskColumns[r])[sample][s].get() > 0;
+    handleMouseInput (e);
+}
+
+void TrackerGrid::handleMouseInput (const juce::MouseEvent& e)
+{
+    const auto geo = geometry();
+    const auto x = static_cast<float> (e.x);
+    const auto y = static_cast<float> (e.y);
+
+    if (x < kGridLeft || x > kGridLeft + geo.gw)
+        return;
+
+    const int s = 16 * page + columnAt (x, geo);
+    const int sample = currentSample();
+    auto& bank = processor.bank;
+
+    if (maskDrag && y >= geo.maskTop)
+    {
+        const int r = static_cast<int> ((y - geo.maskTop) / kMaskRowHeight);
+        if (r <= 2)
+        {
+            vrell::SampleColumn* maskColumns[3] = { &bank.maskTData, &bank.maskNData, &bank.maskEData };
+            (*maskColumns[r])[sample][s].set (maskWasSet ? 0 : 1);
+        }
+    }
+    else if (barDrag && geo.barH > 0.0f)
+    {
+        const double barH = geo.barH;
+        const double f = juce::jlimit (0.0, barH, (double) y - kBarTop) / barH;
+        // nearbyint in the default rounding mode: halves go to the even neighbour.
+        if (e.mods.isAltDown())
+            bank.noiseData[sample][s].set (static_cast<int> (std::nearbyint ((1.0 - f) * 31.0)));
+        else
+            bank.envData[sample][s].set (static_cast<int> (std::nearbyint ((1.0 - f) * 15.0)));
+    }
+
+    repaint();
+}
+
+void TrackerGrid::mouseDrag (const juce::MouseEvent& e)
+{
+    if (valueDrag || ornamentDrag)
+        dragValue (e);
+    else if (viewMode == 0)
+        handleMouseInput (e);
+}
+
+void TrackerGrid::dragValue (const juce::MouseEvent& e)
+{
+    const int ornament = currentOrnament();
+    // The fixed slot 0 is never edited, even if the ornament changed to it during the drag.
+    if (ornamentDrag && ornament == 0)
+        return;
+
+    auto& cell = valueDrag ? processor.bank.valData[currentSample()][dragStep]
+                           : processor.bank.ornData[ornament][dragStep];
+    const auto& units = valueDrag ? kValueDragUnits : kOrnamentDragUnits;
+    const int limit = valueDrag ? kValueLimit : kOrnamentLimit;
+
+    const bool shift = e.mods.isShiftDown();
+    const bool ctrl = e.mods.isCtrlDown();
+    const bool alt = e.mods.isAltDown();
+    if (shift != dragShift || ctrl != dragCtrl || alt != dragAlt)
+    {
+        // A modifier change keeps the value reached and counts further motion from here.
+        dragBaseValue = cell.get();
+        dragAnchorY = e.y;
+        dragShift = shift;
+        dragCtrl = ctrl;
+        dragAlt = alt;
+    }
+
+    const int d = dragAnchorY - e.y;
+    if (d >= -4 && d <= 4)
+    {
+        if (cell.get() != dragBaseValue)
+        {
+            cell.set (dragBaseValue);
+            repaint();
+        }
+        return;
+    }
+
+    const int unit = alt ? units.alt : ctrl ? units.ctrl : shift ? units.shift : units.none;
+    const juce::int64 steps = ((juce::int64) std::abs ((juce::int64) d) - 5) / 10 + 1;
+    const juce::int64 wanted = (juce::int64) dragBaseValue + unit * (d < 0 ? -steps : steps);
+    const int value = static_cast<int> (juce::jlimit ((juce::int64) -limit, (juce::int64) limit, wanted));
+    if (value != cell.get())
+    {
+        cell.set (value);
+        repaint();
+    }
+}
+
+void TrackerGrid::mouseUp (const juce::MouseEvent&)
+{
+    maskDrag = false;
+    barDrag = false;
+    valueDrag = false;
+    ornamentDrag = false;
+    pressedButton = -1;
+    repaint();
+}
+
+void TrackerGrid::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const auto geo = geometry();
+    const auto x = static_cast<float> (e.x);
+    const auto y = static_cast<float> (e.y);
+
+    if (confirmKind != 0 || x < kGridLeft || x > kGridLeft + geo.gw)
+        return;
+
+    const int col = columnAt (x, geo);
+
+    if (viewMode == 0 && y >= kValueRowTop && y < kBarTop)
+    {
+        processor.bank.valData[currentSample()][16 * page + col].set (0);
+        repaint();
+        return;
+    }
+
+    const int ornament = currentOrnament();
+    if (viewMode == 1 && ornament != 0 && y >= kHeaderHeight)
+    {
+        const int row = juce::jlimit (0, 3, static_cast<int> ((y - kHeaderHeight) / geo.ch));
+        processor.bank.ornData[ornament][16 * row + col].set (0);
+        repaint();
+    }
+}
+
+void TrackerGrid::mouseMove (const juce::MouseEvent& e)
+{
+    const int before = hoverButton;
+    hoverButton = -1;
+
+    const juce::Point<float> point ((float) e.x, (float) e.y);
+    if (point.y < kHeaderHeight)
+    {
+        for (int i = 0; i < 4 && hoverButton < 0; ++i)
+            if (buttonAreas[i].contains (point))
+                hoverButton = i + 1;
+        if (hoverButton < 0 && buttonSetToggleArea.contains (point))
+            hoverButton = 5;
+    }
+
+    if (hoverButton != before)
+        repaint();
+}
+
+void TrackerGrid::mouseExit (const juce::MouseEvent&)
+{
+    hoverButton = -1;
+    repaint();
+}
