@@ -5,6 +5,8 @@
 
 #include "Parameters.h"
 #include "bank/Bank.h"
+#include "engine/NoteStack.h"
+#include "engine/VrellEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -63,6 +65,14 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
+    // One frame of the engine with this frame's note state; reads every parameter once.
+    float processSample (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot) noexcept;
+    void handleNoteOn (int note) noexcept { noteStack.handleNoteOn (note); }
+    void handleNoteOff (int note) noexcept { noteStack.handleNoteOff (note); }
+
+    const vrell::VrellEngine& getEngine() const noexcept { return engine; }
+    const vrell::NoteStack& getNoteStack() const noexcept { return noteStack; }
+
     // The editor size that outlives editor instances.
     int lastEditorWidth = 850;
     int lastEditorHeight = 334;
@@ -94,7 +104,8 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
 
-    double sampleRate = 44100.0;
+    vrell::VrellEngine engine { bank, currentSampleIndex, currentOrnamentIndex, playingStep };
+    vrell::NoteStack noteStack { playingStep };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrellAudioProcessor)
 };

@@ -9,7 +9,7 @@
 
 namespace vrell
 {
-constexpr double kNoiseRegisterReset = 65535.0;
+constexpr uint32_t kNoiseRegisterReset = 65535;
 constexpr uint32_t kNoiseRegisterMask = 0x1FFFF;
 
 inline double noiseRate (double noisePeriod) noexcept
@@ -27,17 +27,37 @@ inline uint32_t clockNoiseRegister (uint32_t n) noexcept
     return ((n << 1) + (bit13 == bit16 ? 2u : 1u)) & kNoiseRegisterMask;
 }
 
-// The register is kept as a whole double; anything else (only reachable by writing the field
-// from outside) restarts the sequence rather than converting out of range.
-inline uint32_t noiseRegisterBits (double noiseRegister) noexcept
+// `clocks` clocks at once. With M = N + 1 the clock is a plain shift, M' = 2M + d, inserting
+// d = 1 when bits 13 and 16 of N agree; those bits of N = M - 1 are the bits of M as long as
+// the decrement does not borrow past bit 12, i.e. while M's low 13 bits are not all 0. Within
+// the next k clocks they stay non-zero when bits 0..13-k of M are, and then the k inserted bits
+// all come from M's own bits 13..14-k and 16..17-k: k clocks become one shift. Otherwise (about
+// one state in 2^(14-k)) clock one at a time.
+inline uint32_t advanceNoiseRegister (uint32_t n, int64_t clocks) noexcept
 {
-    return noiseRegister >= 0.0 && noiseRegister < 131072.0 ? static_cast<uint32_t> (noiseRegister)
-                                                            : static_cast<uint32_t> (kNoiseRegisterReset);
+    constexpr int64_t kChunk = 6;
+    while (clocks > 0)
+    {
+        const auto k = static_cast<unsigned> (clocks < kChunk ? clocks : kChunk);
+        const uint32_t m = (n + 1u) & kNoiseRegisterMask;
+        if ((m & ((1u << (14u - k)) - 1u)) == 0)
+        {
+            n = clockNoiseRegister (n);
+            clocks -= 1;
+            continue;
+        }
+        const uint32_t differ = m ^ (m >> 3); // bit i: bit i of M against bit i + 3
+        const uint32_t inserted = ~(differ >> (14u - k)) & ((1u << k) - 1u);
+        n = (((m << k) | inserted) - 1u) & kNoiseRegisterMask;
+        clocks -= k;
+    }
+    return n;
 }
 
-// One frame of the generator; `step` is rate / sampleRate. Taking the whole part at once
-// equals subtracting 1 per clock: each of those subtractions is exact below 2^52.
-inline void clockNoise (double& noisePhase, double& noiseRegister, double& noiseBit, double step) noexcept
+// One frame of the generator; `step` is rate / sampleRate. The register lives in `bits`;
+// `noiseRegister` and `noiseBit` are its published double forms. Taking the whole part of the
+// phase at once equals subtracting 1 per clock: each of those subtractions is exact below 2^52.
+inline void clockNoise (double& noisePhase, uint32_t& bits, double& noiseRegister, double& noiseBit, double step) noexcept
 {
     noisePhase += step;
     if (noisePhase >= 1.0)
@@ -45,12 +65,9 @@ inline void clockNoise (double& noisePhase, double& noiseRegister, double& noise
         const double clocks = wholePart (noisePhase);
         noisePhase -= clocks;
 
-        uint32_t n = noiseRegisterBits (noiseRegister);
-        for (auto remaining = static_cast<int64_t> (clocks); remaining > 0; --remaining)
-            n = clockNoiseRegister (n);
-
-        noiseRegister = static_cast<double> (n);
-        noiseBit = static_cast<double> (n >> 16);
+        bits = advanceNoiseRegister (bits, static_cast<int64_t> (clocks));
+        noiseRegister = static_cast<double> (bits);
+        noiseBit = static_cast<double> (bits >> 16);
     }
 }
 } // namespace vrell

@@ -40,18 +40,21 @@ inline int stepNoiseOf (int32_t noiseData, int patternNoise) noexcept
     return static_cast<int> ((static_cast<int64_t> (noiseData) + patternNoise) % 32);
 }
 
-inline StepValues readStep (const BankCells& bank, int sampleIndex, int step, int patternNoise) noexcept
+// A step's nine cells as the engine uses them.
+inline StepValues stepValuesOf (int32_t envData, int32_t noiseData, int32_t valData, int32_t maskTData,
+                                int32_t maskNData, int32_t maskEData, int32_t opsVolume, int32_t opsToneShift,
+                                int32_t opsEnvelope, int patternNoise) noexcept
 {
     StepValues v;
-    v.volume = bank.envData[sampleIndex][step].get();
-    v.noise = stepNoiseOf (bank.noiseData[sampleIndex][step].get(), patternNoise);
-    v.toneShift = bank.valData[sampleIndex][step].get();
-    v.toneMask = bank.maskTData[sampleIndex][step].get() > 0;
-    v.noiseMask = bank.maskNData[sampleIndex][step].get() > 0;
-    v.envelopeMask = bank.maskEData[sampleIndex][step].get() > 0;
-    v.volumeOp = bank.ops[sampleIndex][step][opsVol].get();
-    v.toneOp = bank.ops[sampleIndex][step][opsTone].get() > 0;
-    v.envelopeOp = bank.ops[sampleIndex][step][opsEnv].get() > 0;
+    v.volume = envData;
+    v.noise = stepNoiseOf (noiseData, patternNoise);
+    v.toneShift = valData;
+    v.toneMask = maskTData > 0;
+    v.noiseMask = maskNData > 0;
+    v.envelopeMask = maskEData > 0;
+    v.volumeOp = opsVolume;
+    v.toneOp = opsToneShift > 0;
+    v.envelopeOp = opsEnvelope > 0;
     return v;
 }
 

@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace vrell
 {
@@ -42,6 +47,23 @@ namespace
             index.store (value, std::memory_order_seq_cst);
     }
 
+    // Bitwise equality of two parameter blocks, asked on every frame.
+    bool sameParameters (const EngineParameters& a, const EngineParameters& b) noexcept
+    {
+        static_assert (sizeof (EngineParameters) == 64, "sixteen floats, no padding");
+#if defined(__SSE2__)
+        const auto* x = reinterpret_cast<const __m128i*> (&a);
+        const auto* y = reinterpret_cast<const __m128i*> (&b);
+        const __m128i e0 = _mm_cmpeq_epi32 (_mm_loadu_si128 (x), _mm_loadu_si128 (y));
+        const __m128i e1 = _mm_cmpeq_epi32 (_mm_loadu_si128 (x + 1), _mm_loadu_si128 (y + 1));
+        const __m128i e2 = _mm_cmpeq_epi32 (_mm_loadu_si128 (x + 2), _mm_loadu_si128 (y + 2));
+        const __m128i e3 = _mm_cmpeq_epi32 (_mm_loadu_si128 (x + 3), _mm_loadu_si128 (y + 3));
+        return _mm_movemask_epi8 (_mm_and_si128 (_mm_and_si128 (e0, e1), _mm_and_si128 (e2, e3))) == 0xFFFF;
+#else
+        return std::memcmp (&a, &b, sizeof a) == 0;
+#endif
+    }
+
     double clampSampleRate (double rate) noexcept
     {
         if (! (rate >= VrellEngine::kMinSampleRate))
@@ -69,6 +91,7 @@ void VrellEngine::reset() noexcept
 {
     tonePhase = 0.0;
     toneBit = 0;
+    noiseBits = kNoiseRegisterReset;
     noiseRegister = kNoiseRegisterReset;
     noisePhase = 0.0;
     noiseBit = 0.0;
@@ -98,6 +121,8 @@ void VrellEngine::reset() noexcept
     noisePeriod = 0.0;
     effectiveEnvelopePeriod = 0.0;
     fixedVolume = 0;
+
+    plan.valid = false;
 }
 
 void VrellEngine::setSampleRate (double newSampleRate) noexcept
@@ -117,32 +142,61 @@ void VrellEngine::refreshSampleRateCaches() noexcept
 
     toneStepValid = false;
     envelopeStepValid = false;
+    plan.valid = false;
 }
 
-double VrellEngine::toneStepFor (double period) noexcept
+void VrellEngine::takeParameters (const EngineParameters& p) noexcept
+{
+    cachedParameters = p;
+    settings = settingsFrom (p);
+    settingsValid = true;
+    publishedSampleIndex = sampleIndexFor (p);
+    publishedOrnamentIndex = std::clamp (parameterToInt (p.ornament), 0, kNumOrnamentSlots - 1);
+    basePeriodsValid = false;
+    plan.valid = false;
+}
+
+void VrellEngine::refreshOutputs (double gate) noexcept
+{
+    for (int level = 0; level < 32; ++level)
+        outputs[level] = outputValue (gate, volumeIndex (static_cast<double> (level), gateState));
+    outputsGate = gate;
+    outputsGateState = gateState;
+    outputsValid = true;
+}
+
+// The hit paths below are inline (position-independent code would not inline them otherwise);
+// the misses are rare and stay out of line.
+inline double VrellEngine::toneStepFor (double period) noexcept
 {
     // +0 and -0 compare equal and give the same rate.
     if (! toneStepValid || ! (period == toneStepPeriod))
-    {
-        toneStepPeriod = period;
-        toneStep = toneRate (period) / sampleRate;
-        toneStepValid = true;
-    }
+        refreshToneStep (period);
     return toneStep;
 }
 
-double VrellEngine::envelopeStepFor (double period) noexcept
+void VrellEngine::refreshToneStep (double period) noexcept
+{
+    toneStepPeriod = period;
+    toneStep = toneRate (period) / sampleRate;
+    toneStepValid = true;
+}
+
+inline double VrellEngine::envelopeStepFor (double period) noexcept
 {
     if (! envelopeStepValid || ! (period == envelopeStepPeriod))
-    {
-        envelopeStepPeriod = period;
-        envelopeStep = envelopeRate (period) / sampleRate;
-        envelopeStepValid = true;
-    }
+        refreshEnvelopeStep (period);
     return envelopeStep;
 }
 
-double VrellEngine::noiseStepFor (double period) noexcept
+void VrellEngine::refreshEnvelopeStep (double period) noexcept
+{
+    envelopeStepPeriod = period;
+    envelopeStep = envelopeRate (period) / sampleRate;
+    envelopeStepValid = true;
+}
+
+inline double VrellEngine::noiseStepFor (double period) const noexcept
 {
     // The noise period is a whole number in -31..31 unless a field was written from outside.
     if (period >= kNoiseTableLow && period < kNoiseTableLow + kNoiseTableSize)
@@ -154,25 +208,32 @@ double VrellEngine::noiseStepFor (double period) noexcept
     return noiseRate (period) / sampleRate;
 }
 
-double VrellEngine::ornamentDivided (int ornamentOffset) noexcept
+inline double VrellEngine::ornamentDivided (int ornamentOffset) noexcept
+{
+    if (ornamentOffset != ornamentPowOffset || ! ornamentQuotientValid || ! sameBits (tonePeriod, ornamentDividend))
+        refreshOrnamentQuotient (ornamentOffset);
+    return ornamentQuotient;
+}
+
+void VrellEngine::refreshOrnamentQuotient (int ornamentOffset) noexcept
 {
     if (ornamentOffset != ornamentPowOffset)
     {
         ornamentPowOffset = ornamentOffset;
         ornamentPow = std::pow (2.0, static_cast<double> (ornamentOffset) / 12.0);
-        ornamentQuotientValid = false;
     }
-    if (! ornamentQuotientValid || ! sameBits (tonePeriod, ornamentDividend))
-    {
-        ornamentDividend = tonePeriod;
-        ornamentQuotient = tonePeriod / ornamentPow;
-        ornamentQuotientValid = true;
-    }
-    return ornamentQuotient;
+    // An offset below about -12900 semitones underflows the divisor to 0: the period is then
+    // unbounded, which the tone generator plays as period 0, the same as any other period whose
+    // rate is not a number. Not dividing keeps the arithmetic defined.
+    ornamentDividend = tonePeriod;
+    ornamentQuotient = ornamentPow != 0.0 ? tonePeriod / ornamentPow : std::numeric_limits<double>::infinity();
+    ornamentQuotientValid = true;
 }
 
-void VrellEngine::startNote (bool resetTone, const EngineSettings& s) noexcept
+void VrellEngine::startNote (bool resetTone) noexcept
 {
+    const EngineSettings& s = settings;
+    noiseBits = kNoiseRegisterReset;
     noiseRegister = kNoiseRegisterReset;
     noisePhase = 0.0;
     noiseBit = 0.0;
@@ -208,8 +269,9 @@ void VrellEngine::startNote (bool resetTone, const EngineSettings& s) noexcept
     startEnvelopeForNote (s.envShape, envelopeLevel, envelopeDirection);
 }
 
-void VrellEngine::runTick (const StepValues& step, int sampleIndex, int ornamentSlot, const EngineSettings& s) noexcept
+void VrellEngine::runTick (const StepValues& step, int sampleIndex, int ornamentSlot) noexcept
 {
+    const EngineSettings& s = settings;
     if (s.cmdType == gateCommand)
         runGateTick (s.gateOn, s.gateOff, gateTickCounter, gateState);
     else
@@ -227,26 +289,66 @@ void VrellEngine::runTick (const StepValues& step, int sampleIndex, int ornament
                                          bank.ornamentLoopEnd[ornamentSlot].get());
 }
 
+inline VrellEngine::StepCells VrellEngine::readCells (int sampleIndex, int ornamentSlot) const noexcept
+{
+    const int u = stepAt (samplePosition);
+    StepCells c;
+    c.envData = bank.envData[sampleIndex][u].get();
+    c.noiseData = bank.noiseData[sampleIndex][u].get();
+    c.valData = bank.valData[sampleIndex][u].get();
+    c.maskTData = bank.maskTData[sampleIndex][u].get();
+    c.maskNData = bank.maskNData[sampleIndex][u].get();
+    c.maskEData = bank.maskEData[sampleIndex][u].get();
+    c.opsVol = bank.ops[sampleIndex][u][opsVol].get();
+    c.opsTone = bank.ops[sampleIndex][u][opsTone].get();
+    c.opsEnv = bank.ops[sampleIndex][u][opsEnv].get();
+    c.ornData = isActiveOrnamentSlot (ornamentSlot) ? bank.ornData[ornamentSlot][stepAt (ornamentPosition)].get() : 0;
+    return c;
+}
+
 float VrellEngine::processSample (double frequency, double gate, bool triggered, int sampleIndex,
                                   int ornamentSlot, const EngineParameters& p) noexcept
 {
     if (! (sampleRate == cachedSampleRate))
         refreshSampleRateCaches();
 
-    if (! settingsValid || std::memcmp (&p, &cachedParameters, sizeof p) != 0)
-    {
-        cachedParameters = p;
-        settings = settingsFrom (p);
-        settingsValid = true;
-        publishedSampleIndex = sampleIndexFor (p);
-        publishedOrnamentIndex = std::clamp (parameterToInt (p.ornament), 0, kNumOrnamentSlots - 1);
-        basePeriodsValid = false;
-    }
-    const EngineSettings& s = settings;
+    if (! settingsValid || ! sameParameters (p, cachedParameters))
+        takeParameters (p);
 
     // 1. Publish the indices the editor shows.
     publishIndex (currentSampleIndex, publishedSampleIndex);
     publishIndex (currentOrnamentIndex, publishedOrnamentIndex);
+
+    // Between ticks a frame depends only on the parameters, the note (frequency, gate, strike),
+    // the cells it reads and the engine fields, which only full frames change. With all of
+    // them as the last full frame left them, steps 3 to 7 would change nothing: only the
+    // generators move. (Which sample or ornament the cells come from does not matter, only
+    // their values; the loop points are read at ticks alone.)
+    const int si = std::clamp (sampleIndex, 0, kNumSamples - 1);
+    if (plan.valid && ! triggered && frequency == lastFrequency && gate == lastGate
+        && tickPhase + 1.0 < tickLength && readCells (si, ornamentSlot) == plan.cells)
+        return steadyFrame();
+
+    return fullFrame (frequency, gate, triggered, si, ornamentSlot);
+}
+
+float VrellEngine::steadyFrame() noexcept
+{
+    tickPhase += 1.0;
+
+    clockTone (tonePhase, toneBit, plan.toneStep);
+    clockNoise (noisePhase, noiseBits, noiseRegister, noiseBit, plan.noiseStep);
+    clockEnvelope (plan.envShape, envelopePhase, envelopeLevel, envelopeDirection, plan.envelopeStep);
+
+    int level = plan.useEnvelopeLevel ? (static_cast<int> (envelopeLevel) & 31) : plan.fixedLevel5;
+    if ((plan.toneMask && toneBit == 0) || (plan.noiseMask && noiseBit == 0.0))
+        level = 0;
+    return outputs[level];
+}
+
+float VrellEngine::fullFrame (double frequency, double gate, bool triggered, int si, int ornamentSlot) noexcept
+{
+    const EngineSettings& s = settings;
 
     // 3. Base periods. A change in mid-note moves the running periods by the difference, so
     // what the commands added survives; the portamento owns the tone period.
@@ -266,23 +368,23 @@ float VrellEngine::processSample (double frequency, double gate, bool triggered,
     // 4. Note start: a strike or a rising gate restarts everything; a new pitch under a held
     // gate (a release falling back to an older key) keeps the tone's phase.
     if (triggered)
-        startNote (true, s);
+        startNote (true);
     else if (gate > 0.0)
     {
         if (lastGate <= 0.0)
-            startNote (true, s);
+            startNote (true);
         else if (frequency != lastFrequency)
-            startNote (false, s);
+            startNote (false);
     }
     lastGate = gate;
     lastFrequency = frequency;
 
     // 5. The current steps. These values serve the whole frame, a tick frame included.
-    const int si = std::clamp (sampleIndex, 0, kNumSamples - 1);
-    const StepValues step = readStep (bank, si, stepAt (samplePosition), s.patternNoise);
-    const int ornamentOffset = isActiveOrnamentSlot (ornamentSlot)
-                                   ? bank.ornData[ornamentSlot][stepAt (ornamentPosition)].get()
-                                   : 0;
+    const StepCells cells = readCells (si, ornamentSlot);
+    const StepValues step = stepValuesOf (cells.envData, cells.noiseData, cells.valData, cells.maskTData,
+                                          cells.maskNData, cells.maskEData, cells.opsVol, cells.opsTone,
+                                          cells.opsEnv, s.patternNoise);
+    const int ornamentOffset = cells.ornData;
 
     // 6. The 50 Hz tick; with the gate down the sequencer stands still.
     tickPhase += 1.0;
@@ -290,7 +392,7 @@ float VrellEngine::processSample (double frequency, double gate, bool triggered,
     {
         tickPhase -= tickLength;
         if (gate > 0.5)
-            runTick (step, si, ornamentSlot, s);
+            runTick (step, si, ornamentSlot);
     }
 
     // 7. The chip's registers. Dividing by 2^0 = 1 is exact, so offset 0 skips it.
@@ -302,16 +404,34 @@ float VrellEngine::processSample (double frequency, double gate, bool triggered,
     fixedVolume = fixedVolumeOf (volumeAccumulator, step);
 
     // 8. The generators run whether or not a key is held.
-    clockTone (tonePhase, toneBit, toneStepFor (effectiveTonePeriod));
-    clockNoise (noisePhase, noiseRegister, noiseBit, noiseStepFor (noisePeriod));
+    const double toneStepNow = toneStepFor (effectiveTonePeriod);
+    const double noiseStepNow = noiseStepFor (noisePeriod);
+    clockTone (tonePhase, toneBit, toneStepNow);
+    clockNoise (noisePhase, noiseBits, noiseRegister, noiseBit, noiseStepNow);
     followEnvelopeShape (s.envShape, lastEnvelopeShape, envelopePhase, envelopeLevel, envelopeDirection);
-    clockEnvelope (s.envShape, envelopePhase, envelopeLevel, envelopeDirection, envelopeStepFor (effectiveEnvelopePeriod));
+    const double envelopeStepNow = envelopeStepFor (effectiveEnvelopePeriod);
+    clockEnvelope (s.envShape, envelopePhase, envelopeLevel, envelopeDirection, envelopeStepNow);
 
     // 9. Mixer. Shape 4 never lends its level; the envelope level is not scaled by noteVol.
-    const double volumeLevel5 = (step.envelopeMask && s.envShape != 4)
-                                    ? envelopeLevel
-                                    : static_cast<double> (fixedVolumeLevel (fixedVolume, s.noteVol));
+    const bool useEnvelopeLevel = step.envelopeMask && s.envShape != 4;
+    const int fixedLevel5 = fixedVolumeLevel (fixedVolume, s.noteVol);
+    const double volumeLevel5 = useEnvelopeLevel ? envelopeLevel : static_cast<double> (fixedLevel5);
     const double mixed = mixLevel (volumeLevel5, step.toneMask, step.noiseMask, toneBit, noiseBit);
-    return outputValue (gate, volumeIndex (mixed, gateState));
+    const float out = outputValue (gate, volumeIndex (mixed, gateState));
+
+    // What the next frames need while nothing but time moves.
+    if (! outputsValid || ! (gate == outputsGate) || ! (gateState == outputsGateState))
+        refreshOutputs (gate);
+    plan.valid = true;
+    plan.cells = cells;
+    plan.toneStep = toneStepNow;
+    plan.noiseStep = noiseStepNow;
+    plan.envelopeStep = envelopeStepNow;
+    plan.envShape = s.envShape;
+    plan.toneMask = step.toneMask;
+    plan.noiseMask = step.noiseMask;
+    plan.useEnvelopeLevel = useEnvelopeLevel;
+    plan.fixedLevel5 = fixedLevel5;
+    return out;
 }
 } // namespace vrell

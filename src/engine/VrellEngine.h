@@ -10,6 +10,7 @@
 #include "bank/BankCells.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace vrell
 {
@@ -39,8 +40,9 @@ public:
     static constexpr double kMinSampleRate = 1000.0;
     static constexpr double kMaxSampleRate = 10000000.0;
 
-    // Engine fields, public so that tests can watch them. Names and initial values are the
-    // documented ones; all are doubles except toneBit.
+    // Engine fields under their documented names and initial values; all are doubles except
+    // toneBit. They are public to be watched: the engine is their only writer (reset() and
+    // setSampleRate() are the ways in), and it relies on that to skip unchanged work.
     double sampleRate = 44100.0;
     double tonePhase = 0.0;
     int toneBit = 0;
@@ -77,22 +79,65 @@ public:
     int fixedVolume = 0;
 
 private:
-    void startNote (bool resetTone, const EngineSettings& s) noexcept;
-    void runTick (const StepValues& step, int sampleIndex, int ornamentSlot, const EngineSettings& s) noexcept;
+    // The raw cells a frame reads: the current sample step's nine and the ornament step's one.
+    struct StepCells
+    {
+        int32_t envData, noiseData, valData, maskTData, maskNData, maskEData, opsVol, opsTone, opsEnv, ornData;
+
+        bool operator== (const StepCells& o) const noexcept
+        {
+            return ((envData ^ o.envData) | (noiseData ^ o.noiseData) | (valData ^ o.valData)
+                    | (maskTData ^ o.maskTData) | (maskNData ^ o.maskNData) | (maskEData ^ o.maskEData)
+                    | (opsVol ^ o.opsVol) | (opsTone ^ o.opsTone) | (opsEnv ^ o.opsEnv) | (ornData ^ o.ornData))
+                   == 0;
+        }
+    };
+
+    // Between ticks, with the same parameters, note, gate and cells, a frame changes nothing
+    // but the generators: the plan is what such a frame needs, taken from the last full frame.
+    struct SteadyPlan
+    {
+        bool valid = false;
+        StepCells cells {};
+        double toneStep = 0.0;
+        double noiseStep = 0.0;
+        double envelopeStep = 0.0;
+        int envShape = 0;
+        bool toneMask = false;
+        bool noiseMask = false;
+        bool useEnvelopeLevel = false;
+        int fixedLevel5 = 0;
+    };
+
+    float fullFrame (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot) noexcept;
+    float steadyFrame() noexcept;
+    StepCells readCells (int sampleIndex, int ornamentSlot) const noexcept;
+    void startNote (bool resetTone) noexcept;
+    void runTick (const StepValues& step, int sampleIndex, int ornamentSlot) noexcept;
+    void takeParameters (const EngineParameters& p) noexcept;
     void refreshSampleRateCaches() noexcept;
+    void refreshOutputs (double gate) noexcept;
     double toneStepFor (double period) noexcept;
+    void refreshToneStep (double period) noexcept;
     double envelopeStepFor (double period) noexcept;
-    double noiseStepFor (double period) noexcept;
+    void refreshEnvelopeStep (double period) noexcept;
+    double noiseStepFor (double period) const noexcept;
     double ornamentDivided (int ornamentOffset) noexcept;
+    void refreshOrnamentQuotient (int ornamentOffset) noexcept;
 
     const BankCells& bank;
     std::atomic<int>& currentSampleIndex;
     std::atomic<int>& currentOrnamentIndex;
     std::atomic<int>& playingStep;
 
+    // The noise register as bits; noiseRegister and noiseBit are its double forms.
+    uint32_t noiseBits = 65535;
+
+    SteadyPlan plan;
+
     // Caches of per-frame results, each keyed on the exact inputs that produce it, so a hit
-    // returns the very bits the full computation would. Nothing here is engine state: reset()
-    // need not touch them, and a field written from outside simply misses.
+    // returns the very bits the full computation would. None of it is engine state: reset()
+    // leaves it alone.
     EngineParameters cachedParameters;
     EngineSettings settings;
     bool settingsValid = false;
@@ -123,5 +168,11 @@ private:
     double ornamentDividend = 0.0;
     double ornamentQuotient = 0.0;
     bool ornamentQuotientValid = false;
+
+    // The output for each level 0..31 under the current gate and gate rule.
+    float outputs[32] {};
+    double outputsGate = 0.0;
+    double outputsGateState = 0.0;
+    bool outputsValid = false;
 };
 } // namespace vrell

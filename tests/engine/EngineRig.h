@@ -60,5 +60,42 @@ struct EngineRig
 
     // Holds on through the next `ticks` ticks.
     void holdTicks (int note, int ticks) { hold (note, ticks * kTick); }
+
+    // Strikes `note` and samples `field` of the engine at the strike (tick 0) and after each
+    // of the next `ticks` ticks.
+    template <typename Field>
+    std::vector<double> perTick (int note, int ticks, Field field)
+    {
+        std::vector<double> values;
+        strike (note);
+        values.push_back ((double) field (engine));
+        for (int t = 1; t <= ticks; ++t)
+        {
+            hold (note, t == 1 ? kTick - 1 : kTick);
+            values.push_back ((double) field (engine));
+        }
+        return values;
+    }
+
+    // Every cell of sample 0's step `step` at once.
+    void setStep (int step, int volume, int noise, int toneShift, int maskT, int maskN, int maskE,
+                  int volumeOp = 0, int toneOp = 0, int envelopeOp = 0)
+    {
+        bank.envData[0][step].set (volume);
+        bank.noiseData[0][step].set (noise);
+        bank.valData[0][step].set (toneShift);
+        bank.maskTData[0][step].set (maskT);
+        bank.maskNData[0][step].set (maskN);
+        bank.maskEData[0][step].set (maskE);
+        bank.ops[0][step][opsVol].set (volumeOp);
+        bank.ops[0][step][opsTone].set (toneOp);
+        bank.ops[0][step][opsEnv].set (envelopeOp);
+    }
+
+    void setSampleLoop (int start, int end)
+    {
+        bank.sampleLoopStart[0].set (start);
+        bank.sampleLoopEnd[0].set (end);
+    }
 };
 } // namespace vrell::test

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -73,6 +74,30 @@ namespace
                 case 1: setSampleLoop (bank, s); break;
                 case 2: bank.ornData[between (0, 16)][between (0, 63)].set (ornamentOffset()); break;
                 default: setOrnamentLoop (bank, between (0, 16)); break;
+            }
+        }
+
+        // A cell of the step now playing, so that edits land where the engine is reading.
+        void editPlayingStep (BankCells& bank, int sampleIndex, double samplePosition, int ornamentSlot,
+                              double ornamentPosition)
+        {
+            const int s = std::clamp (sampleIndex, 0, kNumSamples - 1);
+            const int step = (int) std::clamp (samplePosition, 0.0, 63.0);
+            switch (between (0, 9))
+            {
+                case 0: bank.envData[s][step].set (cell (0, 15)); break;
+                case 1: bank.noiseData[s][step].set (cell (0, 31)); break;
+                case 2: bank.valData[s][step].set (cell (-50, 50)); break;
+                case 3: bank.maskTData[s][step].set (cell (0, 1)); break;
+                case 4: bank.maskNData[s][step].set (cell (0, 1)); break;
+                case 5: bank.maskEData[s][step].set (cell (0, 1)); break;
+                case 6: bank.ops[s][step][opsVol].set (cell (0, 2)); break;
+                case 7: bank.ops[s][step][opsTone].set (cell (0, 1)); break;
+                case 8: bank.ops[s][step][opsEnv].set (cell (0, 1)); break;
+                default:
+                    if (ornamentSlot >= 0 && ornamentSlot < kNumOrnamentSlots)
+                        bank.ornData[ornamentSlot][(int) std::clamp (ornamentPosition, 0.0, 63.0)].set (ornamentOffset());
+                    break;
             }
         }
 
@@ -195,6 +220,8 @@ namespace
             random.changeParameter (p);
 
         double frequency = 440.0, gate = 0.0;
+        bool overrideIndices = false;
+        int overrideSample = 0, overrideSlot = 0;
         // Twelve seconds of audio (at least 400000 frames); events come at rates per second.
         const int kFrames = std::max (400000, (int) (engine.sampleRate * 12.0));
         const double perSecond = 1.0 / engine.sampleRate;
@@ -219,19 +246,24 @@ namespace
                 random.changeParameter (p);
             if (random.chance (5.0 * perSecond))
                 random.editSomething (bank);
+            if (random.chance (20.0 * perSecond))
+                random.editPlayingStep (bank, sampleIndexFor (p), ref.samplePosition, ornamentSlotFor (p), ref.ornamentPosition);
             if (random.chance (0.05 * perSecond))
             {
                 engine.reset();
                 ref.reset();
             }
 
-            int sampleIndex = sampleIndexFor (p);
-            int ornamentSlot = ornamentSlotFor (p);
-            if (scenario.hostile && random.chance (0.001))
+            // Now and then the caller passes indices of its own, for a while, instead of the
+            // ones the parameters give.
+            if (random.chance (2.0 * perSecond))
             {
-                sampleIndex = random.anyInt32();
-                ornamentSlot = random.anyInt32();
+                overrideIndices = random.chance (0.5);
+                overrideSample = scenario.hostile && random.chance (0.2) ? random.anyInt32() : random.between (-1, 16);
+                overrideSlot = scenario.hostile && random.chance (0.2) ? random.anyInt32() : random.between (-1, 17);
             }
+            const int sampleIndex = overrideIndices ? overrideSample : sampleIndexFor (p);
+            const int ornamentSlot = overrideIndices ? overrideSlot : ornamentSlotFor (p);
 
             const float a = engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);
             const float b = ref.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);

@@ -261,7 +261,9 @@ public:
         }
 
         // 7. Composition.
-        effectiveTonePeriod = std::fmod (tonePeriod / std::pow (2.0, ornamentOffset / 12) - toneShiftAccumulator - stepToneShift, 4096);
+        const double semitones = std::pow (2.0, ornamentOffset / 12);
+        const double divided = semitones != 0 ? tonePeriod / semitones : INFINITY; // no division by zero
+        effectiveTonePeriod = std::fmod (divided - toneShiftAccumulator - stepToneShift, 4096);
         if (effectiveTonePeriod < 0)
             effectiveTonePeriod += 4096;
 
