@@ -5,6 +5,7 @@
 
 #include "Parameters.h"
 #include "bank/Bank.h"
+#include "bank/CommandSupport.h"
 #include "engine/NoteStack.h"
 #include "engine/VrellEngine.h"
 
@@ -82,6 +83,9 @@ public:
     std::atomic<int> currentSampleIndex { 0 };
     std::atomic<int> currentOrnamentIndex { 0 };
     std::atomic<int> playingStep { -1 };
+
+    // Lifetime flag, state lock and file-dialog launcher of the bank commands.
+    vrell::CommandSupport commandSupport;
 
 private:
     // Raw parameter handles, fetched once in this order when the tree exists.

@@ -1,23 +1,63 @@
 #include "PluginProcessor.h"
 
-// Host state: the parameter tree's XML ("Parameters").
+#include "bank/Documents.h"
+#include "bank/HostState.h"
+#include "bank/JsonText.h"
+
+// Host state: the parameter tree's XML ("Parameters") with a <Bank> child whose text is the
+// whole-bank document, as Save All writes it. The host may call both hooks on any thread, also
+// while the editor paints and audio plays: the bank's numbers are atomic cells, its names are
+// behind their own lock, and the tree's state is only touched under the commands' state lock.
+
+namespace
+{
+const char* const kParameterStateTag = "Parameters";
+}
 
 void VrellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = parameters.copyState();
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    std::unique_ptr<juce::XmlElement> xml;
+
+    {
+        const std::lock_guard<std::mutex> guard (commandSupport.stateLock);
+        xml = parameters.copyState().createXml();
+    }
+
+    if (xml == nullptr)
+        return;
+
+    // Written afresh from the bank every time: the XML reader turns the text's CR LF into LF.
+    xml->createNewChildElement (vrell::kBankElementTag)->addTextElement (vrell::toJsonText (vrell::bankDocument (bank)));
+    copyXmlToBinary (*xml, destData);
 }
 
 void VrellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (sizeInBytes <= 0)
         return;
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    auto state = vrell::readHostState (data, static_cast<size_t> (sizeInBytes), kParameterStateTag);
+
+    if (! state.has_value())
         return;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    {
+        const std::lock_guard<std::mutex> guard (commandSupport.stateLock);
+        parameters.replaceState (juce::ValueTree::fromXml (*state->parameters));
+    }
+
+    if (vrell::readBankDocument (state->bankDocument, bank))
+    {
+        auto repaintEditor = [this, alive = commandSupport.alive.share()]
+        {
+            if (alive->load())
+                if (auto* editor = getActiveEditor())
+                    editor->repaint();
+        };
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            repaintEditor();
+        else
+            juce::MessageManager::callAsync (std::move (repaintEditor));
+    }
 }
-

@@ -204,6 +204,32 @@ namespace
         }
     }
 
+    TEST (Mixer, MaskedInGeneratorsGateTheLevelTogether)
+    {
+        // A low tone (native 440) and fast noise, so that all four bit combinations occur.
+        for (int maskT : { 0, 1 })
+            for (int maskN : { 0, 1 })
+            {
+                EngineRig rig;
+                rig.params.perfectTune = 0.0f;
+                rig.setStep (0, 15, 3, 0, maskT, maskN, 0);
+                int seen[2][2] = {};
+                float out = rig.strike (69);
+                for (int i = 0; i < 20000; ++i)
+                {
+                    const int tone = rig.engine.toneBit;
+                    const int noise = (int) rig.engine.noiseBit;
+                    const bool open = (maskT == 0 || tone == 1) && (maskN == 0 || noise == 1);
+                    ASSERT_EQ (out, open ? 0.25f : 0.0f) << "masks " << maskT << maskN << " bits " << tone << noise;
+                    ++seen[tone][noise];
+                    out = rig.hold (69, 1).front();
+                }
+                for (auto& row : seen)
+                    for (int count : row)
+                        EXPECT_GT (count, 0);
+            }
+    }
+
     TEST (Mixer, EnvelopeLevelIsUsedUnscaledByGlobalVolume)
     {
         EngineRig rig (kChipRate);

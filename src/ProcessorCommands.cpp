@@ -1,0 +1,190 @@
+#include "PluginProcessor.h"
+
+#include "bank/BankFiles.h"
+#include "bank/Documents.h"
+#include "bank/JsonText.h"
+
+// The bank's commands: change stamp, resets, clipboard and files. All run on the message
+// thread; each acts on the sample or ornament slot current when it runs (for loads: when the
+// dialog closes).
+
+namespace
+{
+using vrell::isOrnamentDocumentSlot;
+using vrell::isSampleIndex;
+
+// A load announces itself after its dialog's callback has returned: stamp, tell the host,
+// redraw. The message may arrive after the processor has gone.
+void postLoadAnnouncement (VrellAudioProcessor& processor)
+{
+    juce::MessageManager::callAsync ([&processor, alive = processor.commandSupport.alive.share()]
+                                     {
+                                         if (! alive->load())
+                                             return;
+
+                                         processor.markTrackerDataDirty();
+
+                                         if (auto* editor = processor.getActiveEditor())
+                                             editor->repaint();
+                                     });
+}
+
+void launchSave (VrellAudioProcessor& processor, const char* title, const char* extension, juce::String text)
+{
+    processor.commandSupport.launchFileDialog ({ title, juce::String ("*") + extension, true },
+                                               [extension, text = std::move (text)] (const juce::File& chosen)
+                                               {
+                                                   vrell::saveDocumentFile (chosen, extension, text);
+                                               });
+}
+
+// `load` runs when the dialog closes, only while the processor exists, and answers whether
+// the load is to be announced.
+void launchLoad (VrellAudioProcessor& processor, const char* title, const char* extension,
+                 std::function<bool (VrellAudioProcessor&, const juce::File&)> load)
+{
+    processor.commandSupport.launchFileDialog ({ title, juce::String ("*") + extension, false },
+                                               [&processor, alive = processor.commandSupport.alive.share(), load = std::move (load)] (const juce::File& chosen)
+                                               {
+                                                   if (alive->load() && load (processor, chosen))
+                                                       postLoadAnnouncement (processor);
+                                               });
+}
+} // namespace
+
+void VrellAudioProcessor::markTrackerDataDirty()
+{
+    const auto stamp = static_cast<juce::int64> (juce::Time::getMillisecondCounter());
+
+    {
+        const std::lock_guard<std::mutex> guard (commandSupport.stateLock);
+        parameters.state.setProperty ("trackerDataVersion", stamp, nullptr);
+    }
+
+    updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+}
+
+void VrellAudioProcessor::resetCurrentSample()
+{
+    if (const int i = currentSampleIndex.load(); isSampleIndex (i))
+        bank.resetSampleSteps (i);
+
+    markTrackerDataDirty();
+}
+
+void VrellAudioProcessor::resetAllSamples()
+{
+    // By explicit index: the audio thread keeps rewriting currentSampleIndex.
+    for (int i = 0; i < vrell::kNumSamples; ++i)
+        bank.resetSampleSteps (i);
+
+    markTrackerDataDirty();
+}
+
+void VrellAudioProcessor::resetCurrentOrnament()
+{
+    if (const int slot = currentOrnamentIndex.load(); isOrnamentDocumentSlot (slot))
+        bank.resetOrnamentSteps (slot);
+
+    markTrackerDataDirty();
+}
+
+void VrellAudioProcessor::resetAllOrnaments()
+{
+    for (int slot = 1; slot < vrell::kNumOrnamentSlots; ++slot)
+        bank.resetOrnamentSteps (slot);
+
+    markTrackerDataDirty();
+}
+
+void VrellAudioProcessor::copySampleToClipboard()
+{
+    if (const int i = currentSampleIndex.load(); isSampleIndex (i))
+        juce::SystemClipboard::copyTextToClipboard (vrell::toJsonText (vrell::sampleDocument (bank, i)));
+}
+
+void VrellAudioProcessor::copyOrnamentToClipboard()
+{
+    if (const int slot = currentOrnamentIndex.load(); isOrnamentDocumentSlot (slot))
+        juce::SystemClipboard::copyTextToClipboard (vrell::toJsonText (vrell::ornamentClipboardDocument (bank, slot)));
+}
+
+void VrellAudioProcessor::pasteSampleFromClipboard()
+{
+    const int i = currentSampleIndex.load();
+
+    if (! isSampleIndex (i))
+        return;
+
+    const auto document = vrell::parseJsonText (juce::SystemClipboard::getTextFromClipboard());
+
+    if (vrell::readSampleDocument (document, bank, i))
+        markTrackerDataDirty();
+}
+
+void VrellAudioProcessor::pasteOrnamentFromClipboard()
+{
+    const int slot = currentOrnamentIndex.load();
+
+    // With no ornament selected the clipboard is not even read.
+    if (! isOrnamentDocumentSlot (slot))
+        return;
+
+    const auto document = vrell::parseJsonText (juce::SystemClipboard::getTextFromClipboard());
+
+    if (vrell::readOrnamentClipboardDocument (document, bank, slot))
+        markTrackerDataDirty();
+}
+
+// Saves write the bank as it was when the command ran, whatever changes while the dialog is open.
+
+void VrellAudioProcessor::saveSampleToFile()
+{
+    if (const int i = currentSampleIndex.load(); isSampleIndex (i))
+        launchSave (*this, "Save Sample", vrell::kSampleFileExtension, vrell::toJsonText (vrell::sampleDocument (bank, i)));
+}
+
+void VrellAudioProcessor::saveOrnamentToFile()
+{
+    if (const int slot = currentOrnamentIndex.load(); isOrnamentDocumentSlot (slot))
+        launchSave (*this, "Save Ornament", vrell::kOrnamentFileExtension, vrell::toJsonText (vrell::ornamentFileDocument (bank, slot)));
+}
+
+void VrellAudioProcessor::saveAllToFile()
+{
+    launchSave (*this, "Save All", vrell::kBankFileExtension, vrell::toJsonText (vrell::bankDocument (bank)));
+}
+
+void VrellAudioProcessor::loadSampleFromFile()
+{
+    launchLoad (*this, "Load Sample", vrell::kSampleFileExtension,
+                [] (VrellAudioProcessor& processor, const juce::File& chosen)
+                {
+                    const int i = processor.currentSampleIndex.load();
+                    return isSampleIndex (i) && vrell::loadSampleFile (chosen, processor.bank, i);
+                });
+}
+
+void VrellAudioProcessor::loadOrnamentFromFile()
+{
+    if (! isOrnamentDocumentSlot (currentOrnamentIndex.load()))
+        return;
+
+    // The slot is the one selected when the dialog closes; if that is "no ornament" by then,
+    // there is nowhere to load into.
+    launchLoad (*this, "Load Ornament", vrell::kOrnamentFileExtension,
+                [] (VrellAudioProcessor& processor, const juce::File& chosen)
+                {
+                    const int slot = processor.currentOrnamentIndex.load();
+                    return isOrnamentDocumentSlot (slot) && vrell::loadOrnamentFile (chosen, processor.bank, slot);
+                });
+}
+
+void VrellAudioProcessor::loadAllFromFile()
+{
+    launchLoad (*this, "Load All", vrell::kBankFileExtension,
+                [] (VrellAudioProcessor& processor, const juce::File& chosen)
+                {
+                    return vrell::loadBankFile (chosen, processor.bank);
+                });
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// What happens once a file dialog has closed: the save and load commands hand the chosen file
+// to these, so that everything but the dialog itself runs (and is tested) without a desktop.
+// Depends on juce_core only.
+
+#include "Bank.h"
+
+#include <juce_core/juce_core.h>
+
+namespace vrell
+{
+inline constexpr const char* kSampleFileExtension = ".vrellsmp";
+inline constexpr const char* kOrnamentFileExtension = ".vrellorn";
+inline constexpr const char* kBankFileExtension = ".vrellall";
+
+// The chosen file with `extension` in place of any extension it had, or File() when the dialog
+// was cancelled (an empty choice).
+juce::File withForcedExtension (const juce::File& chosen, const juce::String& extension);
+
+// Saves `text` (already in the documents' layout) under the chosen name with `extension`
+// forced onto it, as UTF-8 without a byte-order mark and with CR LF line ends, replacing the
+// file. Writes nothing when the dialog was cancelled or neither the file nor its folder
+// exists. Answers whether the file was written.
+bool saveDocumentFile (const juce::File& chosen, const juce::String& extension, const juce::String& text);
+
+// Loads from the chosen file into the bank and answers whether the load is to be announced:
+// the sample load announces any existing file, whatever it holds; the ornament and whole-bank
+// loads only a document of their type. A missing, unreadable or foreign file changes nothing.
+bool loadSampleFile (const juce::File& chosen, Bank& bank, int sampleIndex);
+bool loadOrnamentFile (const juce::File& chosen, Bank& bank, int slot);
+bool loadBankFile (const juce::File& chosen, Bank& bank);
+} // namespace vrell
