@@ -2,17 +2,11 @@
 // renaming, hovering, and the 30 Hz poll.
 
 #include "GridRig.h"
+#include "support/MessagePump.h"
 
 #include <vector>
 
 #include <dlfcn.h>
-
-namespace juce
-{
-// The framework's own message pump step, used to deliver the text editor's posted
-// notifications (modal loops are off in this build).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 using namespace gridtest;
 
@@ -55,11 +49,10 @@ void typeInto (juce::TextEditor& editor, const juce::String& text)
     editor.insertTextAtCaret (text);
 }
 
+// The text editor reports Return and focus loss through posted messages.
 void deliverPendingMessages()
 {
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
+    testing_support::deliverPostedMessages();
 }
 
 // A bare X server without a window manager knows only the predefined atoms, and the framework
