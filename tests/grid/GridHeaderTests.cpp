@@ -49,12 +49,6 @@ void typeInto (juce::TextEditor& editor, const juce::String& text)
     editor.insertTextAtCaret (text);
 }
 
-// The text editor reports Return and focus loss through posted messages.
-void deliverPendingMessages()
-{
-    testing_support::deliverPostedMessages();
-}
-
 // A bare X server without a window manager knows only the predefined atoms, and the framework
 // looks the window-manager ones up without creating them when it first connects. Creating them
 // before that (at static initialisation, before the framework starts) lets a window go on
@@ -80,12 +74,14 @@ bool createWindowManagerAtoms()
 
 const bool windowManagerAtomsCreated = createWindowManagerAtoms();
 
+// The text editor reports Return and focus loss through posted messages; a window on screen
+// also needs its server's events.
 void deliverMessagesFor (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
     while (juce::Time::getMillisecondCounter() < end)
     {
-        deliverPendingMessages();
+        testing_support::deliverPostedMessages();
         juce::Thread::sleep (5);
     }
 }
@@ -212,7 +208,7 @@ TEST_F (GridRig, RenamingStoresAtMostSixteenCharactersIntoTheCurrentEntry)
     typeInto (editor, "Arp up");
     EXPECT_EQ (editor.getText(), "Arp up");
     editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    deliverPendingMessages();
+    testing_support::deliverPostedMessages();
     EXPECT_EQ (bank.ornamentNames.get (4), "Arp up");
     EXPECT_EQ (access.nameEditTarget(), 0);
     EXPECT_FALSE (editor.isVisible());
