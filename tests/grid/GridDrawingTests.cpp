@@ -74,6 +74,8 @@ TEST_F (GridRig, PaintStoresTheHeaderAreasFromMeasuredLabels)
             EXPECT_EQ (access.buttonArea (id).getY(), 4.0f);
             EXPECT_EQ (access.buttonArea (id).getHeight(), 17.0f);
         }
+        // The name areas are hit-tested first: a button under one could never be pressed.
+        EXPECT_GE (access.buttonArea (1).getX(), access.ornamentNameArea().getRight());
     }
 }
 

@@ -3,6 +3,7 @@
 // A grid at its nominal size beside a fresh processor, with synthesized mouse events.
 
 #include "PluginProcessor.h"
+#include "editor/LarkvaneLookAndFeel.h"
 #include "editor/TrackerGrid.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,9 @@ inline int maskRowY (int row) { return kMaskTop + 8 + 16 * row; }
 
 struct GridRig : ::testing::Test
 {
+    // Installs the embedded typeface, as the editor window does, so that texts measure and
+    // draw as in the plug-in.
+    LarkvaneLookAndFeel lookAndFeel;
     VrellAudioProcessor processor;
     TrackerGrid grid { processor };
     TrackerGridTestAccess access { grid };
