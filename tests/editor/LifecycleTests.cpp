@@ -70,37 +70,78 @@ TEST (Lifecycle, OpenResizeCloseWhileAudioRendersAndTheHostAutomates)
     EXPECT_EQ (processor.lastEditorHeight, 668);
 }
 
-TEST (Lifecycle, WindowIsOpaqueBufferedAndOnTheDesktopTakesKeyboardInputIntoEntries)
+TEST (Lifecycle, WindowIsOpaqueAndBufferedToAnImage)
 {
     VrellAudioProcessor processor;
-    setParameter (processor, "envMode", 1.0f);
-    setParameter (processor, "envShape", 0.0f);
     OpenEditor editor (processor);
     EXPECT_TRUE (editor->isOpaque());
     EXPECT_NE (editor->getCachedComponentImage(), nullptr);
+}
 
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    runMessageLoop (50);
-    if (editor->getPeer() == nullptr)
-        GTEST_SKIP() << "no display";
+// On Linux a host embeds the window in one of its own X windows; keys typed while a text
+// entry has the focus must reach that entry. Checked on a top-level window and on one
+// embedded in a stand-in host window.
+TEST (Lifecycle, KeysGoToTheFocusedTextEntry)
+{
+    for (const bool embedded : { false, true })
+    {
+        SCOPED_TRACE (embedded ? "embedded" : "top level");
+        VrellAudioProcessor processor;
+        setParameter (processor, "envMode", 1.0f);
+        setParameter (processor, "envShape", 0.0f);
 
-    auto& box = editor.find<ValueDragBox> ("manualEnvVal");
-    box.mouseDoubleClick (mouseEvent (box, { 5.0f, 5.0f }, { 5.0f, 5.0f }, {}, 2));
-    auto* entry = box.getTextEntry();
-    ASSERT_NE (entry, nullptr);
-    runMessageLoop (50);
-    EXPECT_TRUE (entry->hasKeyboardFocus (false));
+        juce::Component hostWindow;
+        hostWindow.setBounds (0, 0, 900, 400);
+        OpenEditor editor (processor);
+        if (embedded)
+        {
+            hostWindow.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            hostWindow.setVisible (true);
+            runMessageLoop (20);
+            if (hostWindow.getPeer() == nullptr)
+                GTEST_SKIP() << "no display";
+            editor->addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
+        }
+        else
+        {
+            editor->addToDesktop (0);
+        }
+        editor->setVisible (true);
+        runMessageLoop (50);
+        auto* peer = editor->getPeer();
+        if (peer == nullptr)
+            GTEST_SKIP() << "no display";
 
-    // Keys the window receives go to the focused entry.
-    ASSERT_NE (editor->getPeer(), nullptr);
-    for (const auto c : juce::String ("4321"))
-        editor->getPeer()->handleKeyPress (juce::KeyPress (c, {}, c));
-    editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    runMessageLoop (20);
-    EXPECT_EQ (box.value, 4321.0);
-    EXPECT_EQ (parameterValue (processor, "manualEnvVal"), 4321.0f);
-    editor->removeFromDesktop();
+        const auto typeKeys = [peer] (const juce::String& text)
+        {
+            for (const auto c : text)
+                peer->handleKeyPress (juce::KeyPress (static_cast<int> (c), {}, c));
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+            runMessageLoop (20);
+        };
+
+        // The manual value's own entry.
+        auto& box = editor.find<ValueDragBox> ("manualEnvVal");
+        box.mouseDoubleClick (mouseEvent (box, { 5.0f, 5.0f }, { 5.0f, 5.0f }, {}, 2));
+        auto* entry = box.getTextEntry();
+        ASSERT_NE (entry, nullptr);
+        runMessageLoop (20);
+        EXPECT_TRUE (entry->hasKeyboardFocus (false));
+        typeKeys ("4321");
+        EXPECT_EQ (box.value, 4321.0);
+        EXPECT_EQ (parameterValue (processor, "manualEnvVal"), 4321.0f);
+
+        // A knob's text box.
+        setParameter (processor, "envMode", 0.0f);
+        auto& ratio = editor.find<juce::Slider> ("ratioIdx");
+        ratio.showTextBox();
+        runMessageLoop (20);
+        typeKeys ("3:2");
+        EXPECT_EQ (parameterValue (processor, "ratioIdx"), 7.0f);
+
+        editor->removeFromDesktop();
+        hostWindow.removeFromDesktop();
+    }
 }
 
 namespace
