@@ -237,16 +237,24 @@ TEST_F (GridRig, OrnamentZeroCannotBeRenamed)
 TEST_F (GridRig, MovingFromOneNameToTheOtherKeepsTheSecondEditOpen)
 {
     // On screen, hiding the editor hands the focus away and its focus-loss notice arrives
-    // later, after the press has already opened the next edit.
+    // later, after the press has already opened the next edit. The window itself does not take
+    // the focus, so that the server's own focus notices, whenever they come, leave it with the
+    // edit inside.
     ASSERT_TRUE (windowManagerAtomsCreated);
     juce::Component window;
     window.setSize (kWidth, kHeight);
-    window.setWantsKeyboardFocus (true);
     window.addAndMakeVisible (grid);
     window.addToDesktop (0);
     window.setVisible (true);
-    window.toFront (true);
-    deliverMessagesFor (300);
+
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    for (int attempt = 0; attempt < 500 && ! peer->isFocused(); ++attempt)
+    {
+        peer->grabFocus(); // only once the window is mapped
+        deliverMessagesFor (10);
+    }
+    ASSERT_TRUE (peer->isFocused()) << "the server never gave the window the focus";
 
     processor.currentOrnamentIndex = 6;
     paintToImage();
@@ -264,7 +272,7 @@ TEST_F (GridRig, MovingFromOneNameToTheOtherKeepsTheSecondEditOpen)
     EXPECT_TRUE (access.nameEditor().isVisible());
 
     typeInto (access.nameEditor(), "Trill");
-    window.grabKeyboardFocus(); // a real loss of focus stores the name
+    access.nameEditor().giveAwayKeyboardFocus(); // a real loss of focus stores the name
     deliverMessagesFor (100);
     EXPECT_EQ (bank.ornamentNames.get (6), "Trill");
     EXPECT_EQ (access.nameEditTarget(), 0);
