@@ -26,7 +26,7 @@ tsan="$root/build-tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRELL_SANITIZER=thread -DVRELL_BUILD_BENCHMARKS=OFF
 if cmake --build "$tsan" --target help | grep -q vrell_stress_tests; then
   cmake --build "$tsan" --target vrell_stress_tests -j"$jobs"
-  (cd "$tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/stress/tsan.supp" \
+  (cd "$tsan" && VRELL_STRESS_SECONDS="${VRELL_STRESS_SECONDS:-20}" TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/stress/tsan.supp" \
      run_ctest -R '^stress$')
 fi
 

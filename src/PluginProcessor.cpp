@@ -37,8 +37,7 @@ void VrellAudioProcessor::prepareToPlay (double newSampleRate, int)
 {
     engine.setSampleRate (newSampleRate);
     engine.reset();
-    noteStack.reset();
-    playingStep.store (-1);
+    noteStack.reset();   // also publishes -1 as the playing step
 }
 
 namespace
@@ -79,7 +78,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     for (int j = 0; j < numFrames; ++j)
     {
-        const int sampleIndex = juce::jlimit (0, 15, vrell::parameterToInt (sampleParam->load()) - 1);
+        const int sampleIndex = juce::jlimit (1, 16, vrell::parameterToInt (sampleParam->load())) - 1;
         const int ornamentSlot = vrell::parameterToInt (ornamentParam->load());
         bool triggered = false;
 

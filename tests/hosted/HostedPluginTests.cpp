@@ -126,3 +126,63 @@ TEST (HostedPlugin, ProcessesCleanlyAtEveryRateAndBlockSize)
         }
     }
 }
+
+// Note 69 in native pitch has the tone period 503: the square's fundamental is 221675 / 503 / 2.
+TEST (HostedPlugin, Note69SoundsAtTheNativePitch)
+{
+    auto plugin = loadInstance (44100.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    // Native pitch, and the tone alone on sample 1's first step (no noise gating it), set
+    // through the state a host would restore.
+    // The host keeps the plug-in's own bytes base64-encoded in its <IComponent> element.
+    const auto hostState = stateOf (*plugin);
+    auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    ASSERT_NE (hostXml, nullptr);
+    auto* component = hostXml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (component->getAllSubText()));
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_NE (xml, nullptr);
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id") == "perfectTune")
+            param->setAttribute ("value", 0.0);
+    auto* bankElement = xml->getChildByName ("Bank");
+    ASSERT_NE (bankElement, nullptr);
+    auto document = juce::JSON::parse (bankElement->getAllSubText());
+    auto* samples = document.getProperty ("samples", {}).getArray();
+    ASSERT_NE (samples, nullptr);
+    auto* noiseMask = samples->getReference (0).getProperty ("maskNData", {}).getArray();
+    ASSERT_NE (noiseMask, nullptr);
+    noiseMask->set (0, 0);   // arrays inside a var are shared, so the document changes too
+    bankElement->deleteAllTextElements();
+    bankElement->addTextElement (juce::JSON::toString (document));
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    component->deleteAllTextElements();
+    component->addTextElement (edited.toBase64Encoding());
+    juce::MemoryBlock editedHostState;
+    juce::AudioProcessor::copyXmlToBinary (*hostXml, editedHostState);
+    plugin->setStateInformation (editedHostState.getData(), static_cast<int> (editedHostState.getSize()));
+    ASSERT_EQ (plugin->getParameters()[2]->getCurrentValueAsText(), "Native Pitch");
+
+    plugin->prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    int risingEdges = 0;
+    float previous = 0.0f;
+    for (int block = 0; block * 512 < 44100; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 69, 0.8f), 0);
+        plugin->processBlock (buffer, midi);
+        for (int j = 0; j < 512 && block * 512 + j < 44100; ++j)
+        {
+            const float v = buffer.getSample (0, j);
+            risingEdges += (previous == 0.0f && v > 0.0f) ? 1 : 0;
+            previous = v;
+        }
+    }
+    EXPECT_NEAR (risingEdges, 221675.0 / 503.0 / 2.0, 1.5);
+}
