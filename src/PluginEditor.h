@@ -1,20 +1,109 @@
 #pragma once
 
-// The plug-in's window.
+// The plug-in's window: the tracker grid with the sample and ornament knobs above, the row of
+// parameter controls below, the logo that opens the about panel. Everything is laid out once
+// on an 850 x 334 design surface that is scaled uniformly to the window.
 
 #include "PluginProcessor.h"
+#include "editor/AboutButtonLookAndFeel.h"
+#include "editor/AboutOverlay.h"
+#include "editor/LarkvaneLookAndFeel.h"
+#include "editor/SensitiveSlider.h"
+#include "editor/StealthLinkButton.h"
+#include "editor/TrackerGrid.h"
+#include "editor/ValueDragBox.h"
 
-class VrellAudioProcessorEditor : public juce::AudioProcessorEditor
+#include <array>
+#include <utility>
+#include <vector>
+
+class VrellAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                  private juce::Timer,
+                                  public juce::AudioProcessorValueTreeState::Listener
 {
 public:
+    static constexpr int designWidth = 850;
+    static constexpr int designHeight = 334;
+    static constexpr int maximumWidth = 2550;
+    static constexpr int maximumHeight = 1002;
+    static constexpr double aspectRatio = 2.5449101796407185; // 850 / 334
+    static constexpr int upperPanelHeight = 228;
+
     explicit VrellAudioProcessorEditor (VrellAudioProcessor&);
     ~VrellAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    void updateKnobEnablement();
+    void layoutBottomRow();
+    float getSplitX() const noexcept { return 647.75f; }
 
 private:
-    VrellAudioProcessor& processor;
+    void timerCallback() override;
+
+    using KnobAndLabel = std::pair<juce::Slider*, juce::Label*>;
+    // The six command knobs in their fixed column order.
+    std::array<KnobAndLabel, 6> getCommandKnobs();
+
+    juce::Rectangle<float> getLogoArea() const;
+    void showCommandKnobs();
+    void setAboutPanelVisible (bool);
+
+    int lastSeenPlayingStep = -1;
+    VrellAudioProcessor& audioProcessor;
+    LarkvaneLookAndFeel lookAndFeel;
+    std::unique_ptr<juce::Drawable> logo;
+
+    juce::Component designSurface, upperPanel, lowerPanel;
+    TrackerGrid trackerGrid;
+
+    juce::Slider sampleKnob, ornamentKnob;
+    juce::Label sampleLabel, ornamentLabel;
+
+    juce::Label engineEmulationLabel, envelopeValueLabel;
+    juce::TextButton perfectPitchButton, manualButton;
+
+    SensitiveSlider envShapeKnob, ratioKnob;
+    juce::Label envShapeLabel, ratioLabel, valueLabel;
+
+    ValueDragBox manualValueBox;
+
+    juce::Label commandLabel;
+    juce::ComboBox commandSelector;
+
+    SensitiveSlider speedKnob, stepsKnob, soundOnKnob, soundOffKnob;
+    juce::Label speedLabel, stepsLabel, soundOnLabel, soundOffLabel;
+
+    SensitiveSlider sampleStartKnob, ornamentStartKnob;
+    juce::Label sampleStartLabel, ornamentStartLabel;
+
+    SensitiveSlider noiseKnob, volumeKnob;
+    juce::Label noiseLabel, volumeLabel;
+
+    std::vector<KnobAndLabel> visibleCommandKnobs;
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    std::unique_ptr<SliderAttachment> sampleAttachment, ornamentAttachment, envShapeAttachment, ratioAttachment,
+        cmdSpeedAttachment, cmdStepsAttachment, gateOnAttachment, gateOffAttachment, smpStartStepAttachment,
+        ornStartStepAttachment, patternNoiseAttachment, noteVolAttachment;
+    std::unique_ptr<ButtonAttachment> perfectTuneAttachment, envModeAttachment;
+    std::unique_ptr<ComboBoxAttachment> cmdTypeAttachment;
+
+    juce::ResizableCornerComponent resizer { this, getConstrainer() };
+
+    juce::TextButton aboutButton;
+    AboutOverlay aboutOverlay;
+    juce::TextButton aboutOkButton;
+    StealthLinkButton linkButton;
+    AboutButtonLookAndFeel aboutButtonLookAndFeel;
+
+    // Made on the message thread at construction, so that the parameter listener, which may run
+    // on any thread, only ever copies an existing weak reference.
+    const juce::Component::SafePointer<VrellAudioProcessorEditor> selfForPostedUpdates { this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrellAudioProcessorEditor)
 };
