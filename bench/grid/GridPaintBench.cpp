@@ -2,6 +2,7 @@
 // (at 30 Hz from the grid's own poll and on every edit). It must stay well under a frame.
 
 #include "PluginProcessor.h"
+#include "editor/LarkvaneLookAndFeel.h"
 #include "editor/TrackerGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -34,6 +35,7 @@ void fillBank (VrellAudioProcessor& processor)
 
 void paintGrid (benchmark::State& state, bool ornamentView, float scale)
 {
+    LarkvaneLookAndFeel lookAndFeel; // the embedded typeface, as in the window
     VrellAudioProcessor processor;
     fillBank (processor);
     TrackerGrid grid (processor);
