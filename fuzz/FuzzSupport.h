@@ -30,7 +30,8 @@ inline void require (bool condition)
         std::abort();
 }
 
-// A name survives a write and a read exactly when it is well-formed Unicode.
+// A name survives a write and a read exactly when it is well-formed Unicode; names compared
+// with a fresh bank's must match exactly.
 inline bool isWellFormed (const juce::String& name)
 {
     for (auto p = name.getCharPointer(); ! p.isEmpty();)
@@ -42,7 +43,7 @@ inline bool isWellFormed (const juce::String& name)
     return true;
 }
 
-inline void requireSameSample (const vrell::Bank& a, const vrell::Bank& b, int i)
+inline void requireSameSample (const vrell::Bank& a, const vrell::Bank& b, int i, bool exactName = false)
 {
     for (int s = 0; s < vrell::kNumSteps; ++s)
     {
@@ -58,10 +59,10 @@ inline void requireSameSample (const vrell::Bank& a, const vrell::Bank& b, int i
     require (a.sampleLoopStart[i].get() == b.sampleLoopStart[i].get());
     require (a.sampleLoopEnd[i].get() == b.sampleLoopEnd[i].get());
     const auto name = a.sampleNames.get (i);
-    require (! isWellFormed (name) || name == b.sampleNames.get (i));
+    require ((! exactName && ! isWellFormed (name)) || name == b.sampleNames.get (i));
 }
 
-inline void requireSameOrnament (const vrell::Bank& a, const vrell::Bank& b, int k, bool withLoop)
+inline void requireSameOrnament (const vrell::Bank& a, const vrell::Bank& b, int k, bool withLoop, bool exactName = false)
 {
     for (int s = 0; s < vrell::kNumSteps; ++s)
         require (a.ornData[k][s].get() == b.ornData[k][s].get());
@@ -71,6 +72,6 @@ inline void requireSameOrnament (const vrell::Bank& a, const vrell::Bank& b, int
         require (a.ornamentLoopEnd[k].get() == b.ornamentLoopEnd[k].get());
     }
     const auto name = a.ornamentNames.get (k);
-    require (! isWellFormed (name) || name == b.ornamentNames.get (k));
+    require ((! exactName && ! isWellFormed (name)) || name == b.ornamentNames.get (k));
 }
 } // namespace fuzz

@@ -8,8 +8,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (! vrell::readBankDocument (vrell::parseJsonText (fuzz::textOf (data, size)), bank))
     {
-        vrell::Bank fresh;
-        fuzz::require (vrell::toJsonText (vrell::bankDocument (bank)) == vrell::toJsonText (vrell::bankDocument (fresh)));
+        const vrell::Bank fresh;
+        for (int i = 0; i < vrell::kNumSamples; ++i)
+            fuzz::requireSameSample (bank, fresh, i, true);
+        for (int k = 1; k < vrell::kNumOrnamentSlots; ++k)
+            fuzz::requireSameOrnament (bank, fresh, k, true, true);
         return 0;
     }
 

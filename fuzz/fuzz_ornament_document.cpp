@@ -8,15 +8,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto document = vrell::parseJsonText (fuzz::textOf (data, size));
 
     vrell::Bank fromFile, fromClipboard;
-    const auto untouched = vrell::toJsonText (vrell::ornamentFileDocument (fromFile, slot));
     const bool isFile = vrell::readOrnamentFileDocument (document, fromFile, slot);
     const bool isClip = vrell::readOrnamentClipboardDocument (document, fromClipboard, slot);
     fuzz::require (isFile == isClip);
 
     if (! isFile)
     {
-        fuzz::require (vrell::toJsonText (vrell::ornamentFileDocument (fromFile, slot)) == untouched);
-        fuzz::require (vrell::toJsonText (vrell::ornamentFileDocument (fromClipboard, slot)) == untouched);
+        const vrell::Bank fresh;
+        fuzz::requireSameOrnament (fromFile, fresh, slot, true, true);
+        fuzz::requireSameOrnament (fromClipboard, fresh, slot, true, true);
         return 0;
     }
 

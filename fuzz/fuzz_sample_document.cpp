@@ -8,11 +8,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const int index = size > 0 ? data[0] % vrell::kNumSamples : 0;
     vrell::Bank bank;
-    const auto untouched = vrell::toJsonText (vrell::sampleDocument (bank, index));
 
     if (! vrell::readSampleDocument (vrell::parseJsonText (fuzz::textOf (data, size)), bank, index))
     {
-        fuzz::require (vrell::toJsonText (vrell::sampleDocument (bank, index)) == untouched);
+        const vrell::Bank fresh;
+        fuzz::requireSameSample (bank, fresh, index, true);
         return 0;
     }
 

@@ -57,7 +57,7 @@ void VrellAudioProcessor::markTrackerDataDirty()
     const auto stamp = static_cast<juce::int64> (juce::Time::getMillisecondCounter());
 
     {
-        const std::lock_guard<std::mutex> guard (commandSupport.stateLock);
+        const std::lock_guard<std::recursive_mutex> guard (commandSupport.stateLock);
         parameters.state.setProperty ("trackerDataVersion", stamp, nullptr);
     }
 

@@ -19,7 +19,7 @@ void VrellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     std::unique_ptr<juce::XmlElement> xml;
 
     {
-        const std::lock_guard<std::mutex> guard (commandSupport.stateLock);
+        const std::lock_guard<std::recursive_mutex> guard (commandSupport.stateLock);
         xml = parameters.copyState().createXml();
     }
 
@@ -42,7 +42,7 @@ void VrellAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         return;
 
     {
-        const std::lock_guard<std::mutex> guard (commandSupport.stateLock);
+        const std::lock_guard<std::recursive_mutex> guard (commandSupport.stateLock);
         parameters.replaceState (juce::ValueTree::fromXml (*state->parameters));
     }
 

@@ -52,7 +52,7 @@ void launchNativeFileDialog (const FileDialogSpec& spec, FileDialogCompletion co
 struct CommandSupport
 {
     AliveFlag alive;
-    std::mutex stateLock; // never taken on the audio thread
+    std::recursive_mutex stateLock; // never taken on the audio thread; a host may call back into us under it
     FileDialogLauncher launchFileDialog = launchNativeFileDialog;
 };
 } // namespace vrell

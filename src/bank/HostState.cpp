@@ -95,6 +95,9 @@ juce::String textOfBlock (const void* data, size_t sizeInBytes)
 
 bool isSafeForXmlReader (const juce::String& text)
 {
+    if (! isValidUtf8 (text))
+        return false;
+
     int tags = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)

@@ -32,7 +32,8 @@ struct HostState
 // more than one <Bank>, or a <Bank> whose text is not a whole-bank document.
 std::optional<HostState> readHostState (const void* data, size_t sizeInBytes, const juce::String& parameterTag);
 
-// True when the XML text stays within what the framework's reader handles safely: no document
+// True when the XML text stays within what the framework's reader handles safely: well-formed
+// UTF-8 (see isValidUtf8), no document
 // type declarations (whose entity expansion recurses without bound), a bounded number of tags,
 // and no number in it that the framework's number reader would overflow on.
 bool isSafeForXmlReader (const juce::String& text);

@@ -1,6 +1,7 @@
 #include "JsonText.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace vrell
@@ -91,8 +92,20 @@ juce::juce_wchar takeUnescapableCharacter (Utf8& p) noexcept
 }
 } // namespace
 
+bool isValidUtf8 (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    const auto length = std::strlen (bytes);
+
+    return length <= static_cast<size_t> (std::numeric_limits<int>::max())
+           && juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (length));
+}
+
 bool isSafeForJsonReader (const juce::String& text)
 {
+    if (! isValidUtf8 (text))
+        return false;
+
     auto p = text.getCharPointer();
     int depth = 0;
     juce::juce_wchar quote = 0; // the open string's quotation mark, 0 outside strings

@@ -11,6 +11,12 @@ namespace vrell
 // Deeper than any document of ours; keeps the framework's recursive reader off the stack's end.
 inline constexpr int kMaxJsonNesting = 64;
 
+// True when the text's bytes are well-formed UTF-8. A framework string holds whatever bytes it
+// was made from (a file, the clipboard, a host's block), and the framework's character stepping
+// trusts each lead byte's length: a sequence cut short before the terminator would step past
+// the end of the string. Every reader checks this first.
+bool isValidUtf8 (const juce::String& text);
+
 // The framework's reader walks nesting by recursion and accumulates number digits in fixed-width
 // integers without a range check. Text that would drive it past either limit is turned away here
 // (it is not a document of ours), so that reading stays defined for every input.

@@ -1,10 +1,18 @@
 #pragma once
 
 // The tracker grid: shows and edits the current sample or ornament of the bank.
+// It keeps no copy of the bank: every paint reads the cells as they are, and every edit
+// writes one cell straight into the processor's bank, where the audio thread picks it up at
+// its next read. Everything here runs on the message thread.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class VrellAudioProcessor;
+
+namespace vrell
+{
+class Cell;
+}
 
 class TrackerGrid : public juce::Component,
                     public juce::Timer
@@ -13,11 +21,84 @@ public:
     explicit TrackerGrid (VrellAudioProcessor&);
     ~TrackerGrid() override;
 
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+
     void timerCallback() override;
 
+    // Applies one press or drag position to the bar area or the mask rows of the sample view.
+    void handleMouseInput (const juce::MouseEvent&);
+
+    // Stores the name editor's text into the current sample or ornament and closes the editor.
+    void commitNameEdit();
+
 private:
+    // The layout, derived from the component's size on every use so that nothing goes stale.
+    struct Geometry
+    {
+        float W, H;
+        float gw, cw, sw;
+        float barH, barBottom, maskTop;
+        float ch;
+    };
+
+    Geometry geometry() const noexcept;
+    int currentSample() const noexcept;
+    int currentOrnament() const noexcept;
+    static int columnAt (float x, const Geometry&) noexcept;
+
+    void paintHeader (juce::Graphics&, const Geometry&);
+    void paintViewStrip (juce::Graphics&, const Geometry&);
+    void paintSampleView (juce::Graphics&, const Geometry&);
+    void paintOrnamentView (juce::Graphics&, const Geometry&);
+    void paintConfirmation (juce::Graphics&, const Geometry&);
+    void drawHeaderButton (juce::Graphics&, juce::Rectangle<float> area, const juce::String& caption,
+                           juce::Colour colour, int id);
+    void drawVerticalLabel (juce::Graphics&, const juce::String& text, float cx, float cy, bool shown);
+
+    void pressConfirmation (float x, float y, const Geometry&);
+    void pressHeader (float x, float y);
+    void pressOrnamentBody (const juce::MouseEvent&, float x, float y, const Geometry&);
+    void pressSampleBody (const juce::MouseEvent&, float x, float y, const Geometry&);
+    void startNameEdit (int target, juce::Rectangle<float> area, const juce::String& name);
+    void dragValue (const juce::MouseEvent&);
+    static void applyLoopClick (int& pendingStep, vrell::Cell& loopStart, vrell::Cell& loopEnd, int step) noexcept;
+
     VrellAudioProcessor& processor;
+
+    int page = 0;
+    bool altHeld = false;
+    int viewMode = 0;
+    bool maskDrag = false;
+    bool maskWasSet = false;
+    bool barDrag = false;
+    bool valueDrag = false;
+    bool ornamentDrag = false;
+    int shownStep = -1;
+    int dragAnchorY = 0;
+    int dragBaseValue = 0;
+    int dragStep = 0;
+    bool dragShift = false, dragCtrl = false, dragAlt = false;
+    int pendingSampleLoopStep = -1;
+    int pendingOrnamentLoopStep = -1;
+    int confirmKind = 0;
+    int hoverButton = -1;
+    int pressedButton = -1;
+    bool showFileButtons = false;
+    juce::Rectangle<float> sampleNameArea;
+    juce::Rectangle<float> ornamentNameArea;
+    juce::Rectangle<float> buttonSetToggleArea;
+    juce::Rectangle<float> buttonAreas[4];
+    int nameEditTarget = 0;
+    juce::TextEditor nameEditor { {}, 0 };
+
+    // The grid's tests reach its state through this accessor.
+    friend struct TrackerGridTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackerGrid)
 };

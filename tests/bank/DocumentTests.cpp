@@ -412,6 +412,8 @@ TEST (Documents, HostileTextIsTurnedAwayOrReadSafely)
         "[-x]",
         "[- ]",
         juce::String::fromUTF8 ("{\"type\": \"Vrell_Sample\", \"sample\": {\"envData\": [-\xc3\xa9]}}"),
+        // A sequence cut short at the end, which the framework would step over the terminator with.
+        juce::String::fromUTF8 ("[1, \xe0\x89", 6),
     };
 
     for (const auto& text : hostile)

@@ -148,6 +148,7 @@ TEST (HostState, BlocksThatAreNotOursChangeNothing)
         goodText.replace ("<Parameters", "<!DOCTYPE p [<!ENTITY a \"&a;\">]><Parameters"),
         goodText.replace ("</Parameters>", juce::String::repeatedString ("<x>", 100000) + "</Parameters>"),
         goodText.replace ("<Bank>", "<Bank></Bank><Bank>"),
+        goodText + juce::String::fromUTF8 ("<?\xe0\x89", 4),
         goodText.replace ("value=\"12.0\"", "value=\"1e99999999999\"").replace ("value=\"12\"", "value=\"1e99999999999\""),
     };
     for (const auto& text : texts)

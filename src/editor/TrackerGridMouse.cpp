@@ -1,0 +1,424 @@
+// What presses, drags, releases, double-clicks and pointer moves do. Every edit writes one
+// cell straight into the processor's bank; the audio thread sees it at its next read.
+
+#include "TrackerGrid.h"
+#include "PluginProcessor.h"
+#include "TrackerGridLayout.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace vrell::gridlayout;
+
+namespace
+{
+// The drag unit for the first modifier held: Alt, Ctrl, Shift, none.
+struct DragUnits
+{
+    int alt, ctrl, shift, none;
+};
+
+constexpr DragUnits kValueDragUnits { 1024, 128, 1, 16 };
+constexpr DragUnits kOrnamentDragUnits { 24, 12, 1, 4 };
+constexpr int kValueLimit = 4095;
+constexpr int kOrnamentLimit = 96;
+} // namespace
+
+//==============================================================================
+void TrackerGrid::mouseDown (const juce::MouseEvent& e)
+{
+    const auto geo = geometry();
+    const auto x = static_cast<float> (e.x);
+    const auto y = static_cast<float> (e.y);
+
+    if (confirmKind != 0)
+    {
+        pressConfirmation (x, y, geo);
+        return;
+    }
+
+    if (nameEditTarget != 0)
+        commitNameEdit();
+
+    if (x < kStripWidth && y >= kHeaderHeight)
+    {
+        viewMode = y >= kHeaderHeight + (geo.H - kHeaderHeight) / 2.0f ? 1 : 0;
+        repaint();
+        return;
+    }
+
+    if (y < kHeaderHeight)
+    {
+        pressHeader (x, y);
+        return;
+    }
+
+    if (viewMode == 1)
+        pressOrnamentBody (e, x, y, geo);
+    else
+        pressSampleBody (e, x, y, geo);
+}
+
+void TrackerGrid::pressConfirmation (float x, float y, const Geometry& geo)
+{
+    const auto box = confirmBox (geo.W, geo.H);
+    const juce::Point<float> point (x, y);
+
+    if (yesBox (box).contains (point))
+    {
+        switch (confirmKind)
+        {
+            case 1: processor.resetCurrentSample(); break;
+            case 2: processor.resetAllSamples(); break;
+            case 3: processor.resetCurrentOrnament(); break;
+            case 4: processor.resetAllOrnaments(); break;
+            default: break;
+        }
+        confirmKind = 0;
+        pressedButton = -1;
+    }
+    else if (noBox (box).contains (point))
+    {
+        confirmKind = 0;
+        pressedButton = -1;
+    }
+
+    repaint();
+}
+
+void TrackerGrid::pressHeader (float x, float y)
+{
+    const juce::Point<float> point (x, y);
+    const bool sampleView = viewMode == 0;
+
+    if (sampleNameArea.contains (point))
+    {
+        startNameEdit (1, sampleNameArea, processor.bank.sampleNames.get (currentSample()));
+        return;
+    }
+
+    if (ornamentNameArea.contains (point))
+    {
+        const int ornament = currentOrnament();
+        if (ornament != 0)
+            startNameEdit (2, ornamentNameArea, processor.bank.ornamentNames.get (ornament));
+        return;
+    }
+
+    if (buttonSetToggleArea.contains (point))
+    {
+        showFileButtons = ! showFileButtons;
+        pressedButton = 5;
+        repaint();
+        return;
+    }
+
+    int id = 0;
+    for (int i = 0; i < 4 && id == 0; ++i)
+        if (buttonAreas[i].contains (point))
+            id = i + 1;
+
+    if (id != 0)
+    {
+        pressedButton = id;
+
+        if (showFileButtons)
+        {
+            switch (id)
+            {
+                case 1: sampleView ? processor.saveSampleToFile() : processor.saveOrnamentToFile(); break;
+                case 2: sampleView ? processor.loadSampleFromFile() : processor.loadOrnamentFromFile(); break;
+                case 3: processor.saveAllToFile(); break;
+                case 4: processor.loadAllFromFile(); break;
+                default: break;
+            }
+        }
+        else
+        {
+            // Resets only ask; the confirmation box runs them.
+            switch (id)
+            {
+                case 1: sampleView ? processor.copySampleToClipboard() : processor.copyOrnamentToClipboard(); break;
+                case 2: sampleView ? processor.pasteSampleFromClipboard() : processor.pasteOrnamentFromClipboard(); break;
+                case 3: confirmKind = sampleView ? 1 : 3; break;
+                case 4: confirmKind = sampleView ? 2 : 4; break;
+                default: break;
+            }
+        }
+    }
+
+    repaint();
+}
+
+void TrackerGrid::applyLoopClick (int& pendingStep, vrell::Cell& loopStart, vrell::Cell& loopEnd, int step) noexcept
+{
+    if (pendingStep < 0)
+    {
+        pendingStep = step;
+        loopStart.set (step);
+        loopEnd.set (step);
+        return;
+    }
+
+    loopStart.set (pendingStep);
+    loopEnd.set (step >= pendingStep ? step : pendingStep);
+    pendingStep = -1;
+}
+
+void TrackerGrid::pressOrnamentBody (const juce::MouseEvent& e, float x, float y, const Geometry& geo)
+{
+    const int ornament = currentOrnament();
+    if (ornament == 0 || x < kGridLeft || x > kGridLeft + geo.gw)
+        return;
+
+    const int row = juce::jlimit (0, 3, static_cast<int> ((y - kHeaderHeight) / geo.ch));
+    const int s = 16 * row + columnAt (x, geo);
+
+    if (e.mods.isCtrlDown())
+    {
+        applyLoopClick (pendingOrnamentLoopStep, processor.bank.ornamentLoopStart[ornament],
+                        processor.bank.ornamentLoopEnd[ornament], s);
+        repaint();
+        return;
+    }
+
+    ornamentDrag = true;
+    dragAnchorY = e.y;
+    dragBaseValue = processor.bank.ornData[ornament][s].get();
+    dragStep = s;
+    dragShift = e.mods.isShiftDown();
+    dragCtrl = e.mods.isCtrlDown();
+    dragAlt = e.mods.isAltDown();
+}
+
+void TrackerGrid::pressSampleBody (const juce::MouseEvent& e, float x, float y, const Geometry& geo)
+{
+    if (y >= kBarTop && y < geo.barBottom)
+    {
+        if (x > kStripWidth && x < kGridLeft && page > 0)
+        {
+            --page;
+            repaint();
+            return;
+        }
+        if (x > geo.W - 35.0f && page <= 2)
+        {
+            ++page;
+            repaint();
+            return;
+        }
+    }
+
+    if (x < kGridLeft || x > kGridLeft + geo.gw)
+        return;
+
+    const int col = columnAt (x, geo);
+    const int s = 16 * page + col;
+    const int sample = currentSample();
+    auto& bank = processor.bank;
+
+    if (e.mods.isCtrlDown() && y >= kBarTop && y < geo.barBottom + 6.0f)
+    {
+        applyLoopClick (pendingSampleLoopStep, bank.sampleLoopStart[sample], bank.sampleLoopEnd[sample], s);
+        repaint();
+        return;
+    }
+
+    if (y < kValueRowTop)
+    {
+        const int k = static_cast<int> ((x - kGridLeft - (float) col * geo.cw) / (geo.cw / 3.0f));
+        // Widened, and the volume cycle taken as a true modulus, so that whatever a document
+        // left in a cell, a press never overflows and the cycle lands back in 0..2.
+        auto& ops = bank.ops[sample][s];
+        auto flipped = [] (const vrell::Cell& cell) { return static_cast<int32_t> (1 - (juce::int64) cell.get()); };
+        if (k <= 0)
+            ops[vrell::opsVol].set (static_cast<int32_t> ((((juce::int64) ops[vrell::opsVol].get() + 1) % 3 + 3) % 3));
+        else if (k == 1)
+            ops[vrell::opsTone].set (flipped (ops[vrell::opsTone]));
+        else
+            ops[vrell::opsEnv].set (flipped (ops[vrell::opsEnv]));
+        repaint();
+        return;
+    }
+
+    if (y < kBarTop)
+    {
+        valueDrag = true;
+        dragAnchorY = e.y;
+        dragBaseValue = bank.valData[sample][s].get();
+        dragStep = s;
+        dragShift = e.mods.isShiftDown();
+        dragCtrl = e.mods.isCtrlDown();
+        dragAlt = e.mods.isAltDown();
+        return;
+    }
+
+    if (y < geo.barBottom + 6.0f)
+    {
+        barDrag = true;
+        handleMouseInput (e);
+        return;
+    }
+
+    const int r = static_cast<int> ((y - geo.maskTop) / kMaskRowHeight);
+    if (r > 2)
+        return;
+
+    const vrell::SampleColumn* maskColumns[3] = { &bank.maskTData, &bank.maskNData, &bank.maskEData };
+    maskDrag = true;
+    maskWasSet = (*maskColumns[r])[sample][s].get() > 0;
+    handleMouseInput (e);
+}
+
+void TrackerGrid::handleMouseInput (const juce::MouseEvent& e)
+{
+    const auto geo = geometry();
+    const auto x = static_cast<float> (e.x);
+    const auto y = static_cast<float> (e.y);
+
+    if (x < kGridLeft || x > kGridLeft + geo.gw)
+        return;
+
+    const int s = 16 * page + columnAt (x, geo);
+    const int sample = currentSample();
+    auto& bank = processor.bank;
+
+    if (maskDrag && y >= geo.maskTop)
+    {
+        const int r = static_cast<int> ((y - geo.maskTop) / kMaskRowHeight);
+        if (r <= 2)
+        {
+            vrell::SampleColumn* maskColumns[3] = { &bank.maskTData, &bank.maskNData, &bank.maskEData };
+            (*maskColumns[r])[sample][s].set (maskWasSet ? 0 : 1);
+        }
+    }
+    else if (barDrag && geo.barH > 0.0f)
+    {
+        const double barH = geo.barH;
+        const double f = juce::jlimit (0.0, barH, (double) y - kBarTop) / barH;
+        // nearbyint in the default rounding mode: halves go to the even neighbour.
+        if (e.mods.isAltDown())
+            bank.noiseData[sample][s].set (static_cast<int> (std::nearbyint ((1.0 - f) * 31.0)));
+        else
+            bank.envData[sample][s].set (static_cast<int> (std::nearbyint ((1.0 - f) * 15.0)));
+    }
+
+    repaint();
+}
+
+void TrackerGrid::mouseDrag (const juce::MouseEvent& e)
+{
+    if (valueDrag || ornamentDrag)
+        dragValue (e);
+    else if (viewMode == 0)
+        handleMouseInput (e);
+}
+
+void TrackerGrid::dragValue (const juce::MouseEvent& e)
+{
+    const int ornament = currentOrnament();
+    // The fixed slot 0 is never edited, even if the ornament changed to it during the drag.
+    if (ornamentDrag && ornament == 0)
+        return;
+
+    auto& cell = valueDrag ? processor.bank.valData[currentSample()][dragStep]
+                           : processor.bank.ornData[ornament][dragStep];
+    const auto& units = valueDrag ? kValueDragUnits : kOrnamentDragUnits;
+    const int limit = valueDrag ? kValueLimit : kOrnamentLimit;
+
+    const bool shift = e.mods.isShiftDown();
+    const bool ctrl = e.mods.isCtrlDown();
+    const bool alt = e.mods.isAltDown();
+    if (shift != dragShift || ctrl != dragCtrl || alt != dragAlt)
+    {
+        // A modifier change keeps the value reached and counts further motion from here.
+        dragBaseValue = cell.get();
+        dragAnchorY = e.y;
+        dragShift = shift;
+        dragCtrl = ctrl;
+        dragAlt = alt;
+    }
+
+    const int d = dragAnchorY - e.y;
+    if (d >= -4 && d <= 4)
+    {
+        if (cell.get() != dragBaseValue)
+        {
+            cell.set (dragBaseValue);
+            repaint();
+        }
+        return;
+    }
+
+    const int unit = alt ? units.alt : ctrl ? units.ctrl : shift ? units.shift : units.none;
+    const juce::int64 steps = ((juce::int64) std::abs ((juce::int64) d) - 5) / 10 + 1;
+    const juce::int64 wanted = (juce::int64) dragBaseValue + unit * (d < 0 ? -steps : steps);
+    const int value = static_cast<int> (juce::jlimit ((juce::int64) -limit, (juce::int64) limit, wanted));
+    if (value != cell.get())
+    {
+        cell.set (value);
+        repaint();
+    }
+}
+
+void TrackerGrid::mouseUp (const juce::MouseEvent&)
+{
+    maskDrag = false;
+    barDrag = false;
+    valueDrag = false;
+    ornamentDrag = false;
+    pressedButton = -1;
+    repaint();
+}
+
+void TrackerGrid::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const auto geo = geometry();
+    const auto x = static_cast<float> (e.x);
+    const auto y = static_cast<float> (e.y);
+
+    if (confirmKind != 0 || x < kGridLeft || x > kGridLeft + geo.gw)
+        return;
+
+    const int col = columnAt (x, geo);
+
+    if (viewMode == 0 && y >= kValueRowTop && y < kBarTop)
+    {
+        processor.bank.valData[currentSample()][16 * page + col].set (0);
+        repaint();
+        return;
+    }
+
+    const int ornament = currentOrnament();
+    if (viewMode == 1 && ornament != 0 && y >= kHeaderHeight)
+    {
+        const int row = juce::jlimit (0, 3, static_cast<int> ((y - kHeaderHeight) / geo.ch));
+        processor.bank.ornData[ornament][16 * row + col].set (0);
+        repaint();
+    }
+}
+
+void TrackerGrid::mouseMove (const juce::MouseEvent& e)
+{
+    const int before = hoverButton;
+    hoverButton = -1;
+
+    const juce::Point<float> point ((float) e.x, (float) e.y);
+    if (point.y < kHeaderHeight)
+    {
+        for (int i = 0; i < 4 && hoverButton < 0; ++i)
+            if (buttonAreas[i].contains (point))
+                hoverButton = i + 1;
+        if (hoverButton < 0 && buttonSetToggleArea.contains (point))
+            hoverButton = 5;
+    }
+
+    if (hoverButton != before)
+        repaint();
+}
+
+void TrackerGrid::mouseExit (const juce::MouseEvent&)
+{
+    hoverButton = -1;
+    repaint();
+}
