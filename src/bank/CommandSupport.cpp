@@ -2,17 +2,17 @@
 
 namespace vrell
 {
-int FileDialogSpec::flags() const noexcept
+int FileDialogRequest::flags() const noexcept
 {
     return (forSaving ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode)
            | juce::FileBrowserComponent::canSelectFiles;
 }
 
-void launchNativeFileDialog (const FileDialogSpec& spec, FileDialogCompletion completion)
+void launchNativeFileDialog (const FileDialogRequest& request, FileDialogCompletion completion)
 {
-    auto chooser = std::make_shared<juce::FileChooser> (spec.title, juce::File(), spec.pattern, true, false, nullptr);
+    auto chooser = std::make_shared<juce::FileChooser> (request.title, juce::File(), request.pattern, true, false, nullptr);
 
-    chooser->launchAsync (spec.flags(),
+    chooser->launchAsync (request.flags(),
                           [chooser, completion = std::move (completion)] (const juce::FileChooser& closed)
                           {
                               completion (closed.getResult());

@@ -30,7 +30,7 @@ private:
     std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>> (true);
 };
 
-struct FileDialogSpec
+struct FileDialogRequest
 {
     juce::String title;
     juce::String pattern;
@@ -42,12 +42,12 @@ struct FileDialogSpec
 
 // Called once, on the message thread, with the chosen file or File() when cancelled.
 using FileDialogCompletion = std::function<void (const juce::File&)>;
-using FileDialogLauncher = std::function<void (const FileDialogSpec&, FileDialogCompletion)>;
+using FileDialogLauncher = std::function<void (const FileDialogRequest&, FileDialogCompletion)>;
 
 // One chooser per call, native, without initial file or parent component, launched
 // asynchronously; the chooser lives in a shared pointer that its own callback holds, so it
 // lasts until the dialog has closed.
-void launchNativeFileDialog (const FileDialogSpec& spec, FileDialogCompletion completion);
+void launchNativeFileDialog (const FileDialogRequest& request, FileDialogCompletion completion);
 
 struct CommandSupport
 {

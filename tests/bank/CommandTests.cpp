@@ -20,9 +20,9 @@ struct DialogRecorder
 {
     explicit DialogRecorder (VrellAudioProcessor& processor)
     {
-        processor.commandSupport.launchFileDialog = [this] (const FileDialogSpec& spec, FileDialogCompletion done)
+        processor.commandSupport.launchFileDialog = [this] (const FileDialogRequest& request, FileDialogCompletion done)
         {
-            specs.push_back (spec);
+            requests.push_back (request);
             completions.push_back (std::move (done));
         };
     }
@@ -35,7 +35,7 @@ struct DialogRecorder
         done (file);
     }
 
-    std::vector<FileDialogSpec> specs;
+    std::vector<FileDialogRequest> requests;
     std::vector<FileDialogCompletion> completions;
 };
 
@@ -213,7 +213,7 @@ TEST_F (ClipboardTest, ForeignTextOrSlotZeroChangesAndNotifiesNothing)
     processor.pasteOrnamentFromClipboard();
     processor.saveOrnamentToFile();
     processor.loadOrnamentFromFile();
-    EXPECT_TRUE (dialogs.specs.empty());
+    EXPECT_TRUE (dialogs.requests.empty());
 
     banktest::deliverPostedMessages();
     EXPECT_TRUE (snapshot (bank) == before);
@@ -239,13 +239,13 @@ TEST_F (CommandTest, DialogsAskForTheirKindOfFile)
     for (const auto& c : cases)
     {
         (processor.*c.command)();
-        ASSERT_EQ (dialogs.specs.size(), 1u) << c.title;
-        const auto& spec = dialogs.specs.back();
-        EXPECT_EQ (spec.title, c.title);
-        EXPECT_EQ (spec.pattern, c.pattern);
+        ASSERT_EQ (dialogs.requests.size(), 1u) << c.title;
+        const auto& request = dialogs.requests.back();
+        EXPECT_EQ (request.title, c.title);
+        EXPECT_EQ (request.pattern, c.pattern);
         const int mode = c.saving ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode;
-        EXPECT_EQ (spec.flags(), mode | juce::FileBrowserComponent::canSelectFiles) << c.title;
-        dialogs.specs.clear();
+        EXPECT_EQ (request.flags(), mode | juce::FileBrowserComponent::canSelectFiles) << c.title;
+        dialogs.requests.clear();
         dialogs.completions.clear();
     }
 }
@@ -389,7 +389,7 @@ TEST_F (CommandTest, LateCallbacksLeaveAGoneProcessorAlone)
         VrellAudioProcessor processor;
         alive = processor.commandSupport.alive.share();
         EXPECT_TRUE (alive->load());
-        processor.commandSupport.launchFileDialog = [&pending] (const FileDialogSpec&, FileDialogCompletion done) { pending = std::move (done); };
+        processor.commandSupport.launchFileDialog = [&pending] (const FileDialogRequest&, FileDialogCompletion done) { pending = std::move (done); };
         processor.loadAllFromFile();
 
         // A load whose announcement is still queued when the processor goes.

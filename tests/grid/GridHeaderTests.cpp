@@ -462,9 +462,9 @@ struct FileButtonCase
 TEST_F (HeaderButtonRig, FileButtonsRunTheSaveOrLoadOfTheView)
 {
     std::vector<juce::String> titles;
-    processor.commandSupport.launchFileDialog = [&] (const vrell::FileDialogSpec& spec, vrell::FileDialogCompletion done)
+    processor.commandSupport.launchFileDialog = [&] (const vrell::FileDialogRequest& request, vrell::FileDialogCompletion done)
     {
-        titles.push_back (spec.title);
+        titles.push_back (request.title);
         done (juce::File()); // cancelled
     };
 

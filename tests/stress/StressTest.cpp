@@ -76,11 +76,11 @@ TEST (Stress, AudioStateAndMessageThreadsTogether)
     const auto bankFile = folder.getChildFile ("bank.vrellall");
     {
         VrellAudioProcessor source;
-        source.commandSupport.launchFileDialog = [&] (const vrell::FileDialogSpec&, vrell::FileDialogCompletion done) { done (bankFile); };
+        source.commandSupport.launchFileDialog = [&] (const vrell::FileDialogRequest&, vrell::FileDialogCompletion done) { done (bankFile); };
         source.saveAllToFile();
     }
-    processor.commandSupport.launchFileDialog = [&] (const vrell::FileDialogSpec& spec, vrell::FileDialogCompletion done) {
-        done (spec.forSaving ? folder.getChildFile ("saved") : bankFile);
+    processor.commandSupport.launchFileDialog = [&] (const vrell::FileDialogRequest& request, vrell::FileDialogCompletion done) {
+        done (request.forSaving ? folder.getChildFile ("saved") : bankFile);
     };
 
     std::atomic<bool> running { true };
