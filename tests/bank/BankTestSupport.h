@@ -10,11 +10,7 @@
 
 #include <vector>
 
-namespace juce
-{
-// The framework's own message pump step (Linux); modal loops are not compiled into the plug-in.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "support/MessagePump.h"
 
 namespace banktest
 {
@@ -126,10 +122,5 @@ struct HostNotifications : juce::AudioProcessorListener
 };
 
 // Delivers every message posted so far (and any they post in turn).
-inline void deliverPostedMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
+inline void deliverPostedMessages() { testing_support::deliverPostedMessages(); }
 } // namespace banktest
