@@ -24,6 +24,13 @@ inline juce::String textOf (const uint8_t* data, size_t size)
     return juce::String::createStringFromData (copy.data(), static_cast<int> (size));
 }
 
+// A bank as a new instance has it, built once: what a refused document must leave untouched.
+inline const vrell::Bank& freshBank()
+{
+    static const vrell::Bank fresh;
+    return fresh;
+}
+
 inline void require (bool condition)
 {
     if (! condition)

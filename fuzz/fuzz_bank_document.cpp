@@ -1,4 +1,9 @@
-// The whole-bank document reader (Load All).
+// The whole-bank document reader (Load All): any text is read without fault; text that is not
+// a bank document changes nothing; whatever a document put into the bank survives being written
+// as a document and read again. The round trip goes through the document's value, not its text:
+// the text of a whole bank is ~130 KB, and writing and parsing it for every accepted input would
+// cost more than the reading under test. The sample and ornament targets round-trip the text of
+// the same objects.
 
 #include "FuzzSupport.h"
 
@@ -8,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (! vrell::readBankDocument (vrell::parseJsonText (fuzz::textOf (data, size)), bank))
     {
-        const vrell::Bank fresh;
+        const auto& fresh = fuzz::freshBank();
         for (int i = 0; i < vrell::kNumSamples; ++i)
             fuzz::requireSameSample (bank, fresh, i, true);
         for (int k = 1; k < vrell::kNumOrnamentSlots; ++k)
@@ -17,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
 
     vrell::Bank again;
-    fuzz::require (vrell::readBankDocument (vrell::parseJsonText (vrell::toJsonText (vrell::bankDocument (bank))), again));
+    fuzz::require (vrell::readBankDocument (vrell::bankDocument (bank), again));
 
     for (int i = 0; i < vrell::kNumSamples; ++i)
         fuzz::requireSameSample (bank, again, i);

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (! isFile)
     {
-        const vrell::Bank fresh;
+        const auto& fresh = fuzz::freshBank();
         fuzz::requireSameOrnament (fromFile, fresh, slot, true, true);
         fuzz::requireSameOrnament (fromClipboard, fresh, slot, true, true);
         return 0;

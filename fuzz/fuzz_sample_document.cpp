@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (! vrell::readSampleDocument (vrell::parseJsonText (fuzz::textOf (data, size)), bank, index))
     {
-        const vrell::Bank fresh;
+        const auto& fresh = fuzz::freshBank();
         fuzz::requireSameSample (bank, fresh, index, true);
         return 0;
     }

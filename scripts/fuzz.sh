@@ -28,7 +28,15 @@ status=0
 for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   echo "== fuzz_$target"
-  if ! "$build/fuzz_$target" "${limit[@]}" -print_final_stats=1 -timeout=10 -rss_limit_mb=4096 \
+  # Every seed once at its full size (whole-bank documents and states run to ~190 KB), then
+  # fuzzing with inputs of at most 8 KB: small documents are parsed many times faster and reach
+  # the same code.
+  if ! "$build/fuzz_$target" "$root/fuzz/corpus/$target"/* >"$build/$target.seeds.log" 2>&1; then
+    status=1
+    echo "   FINDING in a seed: see $build/$target.seeds.log"
+    continue
+  fi
+  if ! "$build/fuzz_$target" "${limit[@]}" -max_len=8192 -print_final_stats=1 -timeout=10 -rss_limit_mb=4096 \
       -artifact_prefix="$build/findings/$target/" \
       "$build/corpus/$target" "$root/fuzz/corpus/$target" >"$build/$target.log" 2>&1; then
     status=1

@@ -1,7 +1,7 @@
 // The block loop: MIDI to note state with frame-exact timing, output channels, rates, and
 // no allocation on the audio thread.
 
-#include "AllocationCounter.h"
+#include "RealtimeCounter.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -215,9 +215,9 @@ TEST (BlockLoop, ProcessBlockNeverAllocates)
         setPlain (*processor, "cmdSpeed", static_cast<float> (block % 3));
         setPlain (*processor, "ornament", static_cast<float> (block % 17));
         setPlain (*processor, "perfectTune", static_cast<float> (block % 2));
-        testing_support::AllocationCounter counter;
+        testing_support::RealtimeCounter counter;
         processor->processBlock (buffer, midi);
-        allocations += counter.count();
+        allocations += counter.allocations();
     }
     EXPECT_EQ (allocations, 0u);
 }

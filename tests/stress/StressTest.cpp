@@ -14,9 +14,17 @@
 
 namespace
 {
+// Tens of seconds under ThreadSanitizer, where races are what the run looks for; a few seconds
+// in the everyday suite. VRELL_STRESS_SECONDS overrides either.
+#if defined(__SANITIZE_THREAD__)
+constexpr const char* kDefaultSeconds = "20";
+#else
+constexpr const char* kDefaultSeconds = "3";
+#endif
+
 double stressSeconds()
 {
-    const auto text = juce::SystemStats::getEnvironmentVariable ("VRELL_STRESS_SECONDS", "3");
+    const auto text = juce::SystemStats::getEnvironmentVariable ("VRELL_STRESS_SECONDS", kDefaultSeconds);
     return juce::jlimit (0.5, 600.0, text.getDoubleValue());
 }
 
