@@ -343,6 +343,9 @@ void VrellAudioProcessorEditor::timerCallback()
         lastSeenPlayingStep = step;
         trackerGrid.repaint();
     }
+
+    if (manualValuePending.exchange (false))
+        showManualValue (pendingManualValue.load());
 }
 
 void VrellAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
@@ -350,17 +353,23 @@ void VrellAudioProcessorEditor::parameterChanged (const juce::String& parameterI
     if (parameterID != ParamIDs::manualEnvVal)
         return;
 
-    // May run on the audio thread while the host automates, and the window may close before
-    // the message arrives.
-    juce::MessageManager::callAsync ([editor = selfForPostedUpdates, newValue]
+    if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        if (auto* e = editor.getComponent())
-        {
-            auto& box = e->manualValueBox;
-            box.value = std::round (juce::jlimit (box.minimum, box.maximum, static_cast<double> (newValue)));
-            box.repaint();
-        }
-    });
+        showManualValue (newValue);
+        return;
+    }
+
+    // Host automation may arrive on the audio thread, which must not allocate or lock: the
+    // value waits in an atomic for the next timer tick (at most 40 ms).
+    pendingManualValue.store (newValue);
+    manualValuePending.store (true);
+}
+
+void VrellAudioProcessorEditor::showManualValue (float newValue)
+{
+    auto& box = manualValueBox;
+    box.value = std::round (juce::jlimit (box.minimum, box.maximum, static_cast<double> (newValue)));
+    box.repaint();
 }
 
 //==============================================================================

@@ -14,6 +14,7 @@
 #include "editor/ValueDragBox.h"
 
 #include <array>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
 
 private:
     void timerCallback() override;
+    void showManualValue (float newValue);
 
     using KnobAndLabel = std::pair<juce::Slider*, juce::Label*>;
     // The six command knobs in their fixed column order.
@@ -101,9 +103,9 @@ private:
     StealthLinkButton linkButton;
     AboutButtonLookAndFeel aboutButtonLookAndFeel;
 
-    // Made on the message thread at construction, so that the parameter listener, which may run
-    // on any thread, only ever copies an existing weak reference.
-    const juce::Component::SafePointer<VrellAudioProcessorEditor> selfForPostedUpdates { this };
+    // The manual value from host automation on another thread, shown by the next timer tick.
+    std::atomic<float> pendingManualValue { 0.0f };
+    std::atomic<bool> manualValuePending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrellAudioProcessorEditor)
 };

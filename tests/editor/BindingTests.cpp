@@ -132,10 +132,16 @@ TEST (ManualValue, BoxWritesTheParameterAndHostChangesReachTheBox)
     box.onValueChange (40000.0);
     EXPECT_EQ (parameterValue (processor, "manualEnvVal"), 40000.0f);
 
-    // From another thread, as host automation arrives: shown once the message thread runs.
-    std::thread automation ([&] { setParameter (processor, "manualEnvVal", 65535.0f); });
+    // From another thread, as host automation arrives: shown by the window's next timer tick
+    // (25 per second), the last of several values.
+    std::thread automation ([&]
+    {
+        setParameter (processor, "manualEnvVal", 100.0f);
+        setParameter (processor, "manualEnvVal", 65535.0f);
+    });
     automation.join();
-    runMessageLoop (10);
+    EXPECT_EQ (box.value, 40000.0);
+    runMessageLoop (150);
     EXPECT_EQ (box.value, 65535.0);
 }
 
