@@ -3,10 +3,9 @@
 
 #include "GridRig.h"
 #include "support/MessagePump.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <vector>
-
-#include <dlfcn.h>
 
 using namespace gridtest;
 
@@ -48,31 +47,6 @@ void typeInto (juce::TextEditor& editor, const juce::String& text)
     editor.selectAll();
     editor.insertTextAtCaret (text);
 }
-
-// A bare X server without a window manager knows only the predefined atoms, and the framework
-// looks the window-manager ones up without creating them when it first connects. Creating them
-// before that (at static initialisation, before the framework starts) lets a window go on
-// screen. The connection stays open: the server forgets atoms when its last client leaves.
-bool createWindowManagerAtoms()
-{
-    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    if (x11 == nullptr)
-        return false;
-    using OpenDisplay = void* (*) (const char*);
-    using InternAtom = unsigned long (*) (void*, const char*, int);
-    auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-    auto* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
-    if (display == nullptr || internAtom == nullptr)
-        return false;
-    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                              "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE_SKIP_TASKBAR" })
-        internAtom (display, name, 0);
-    return true;
-}
-
-const bool windowManagerAtomsCreated = createWindowManagerAtoms();
 
 // The text editor reports Return and focus loss through posted messages; a window on screen
 // also needs its server's events.
@@ -240,7 +214,7 @@ TEST_F (GridRig, MovingFromOneNameToTheOtherKeepsTheSecondEditOpen)
     // later, after the press has already opened the next edit. The window itself does not take
     // the focus, so that the server's own focus notices, whenever they come, leave it with the
     // edit inside.
-    ASSERT_TRUE (windowManagerAtomsCreated);
+    ASSERT_TRUE (testing_support::windowManagerAtomsReady());
     juce::Component window;
     window.setSize (kWidth, kHeight);
     window.addAndMakeVisible (grid);
