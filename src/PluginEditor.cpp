@@ -215,12 +215,9 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     volumeKnob.updateText();
 
     tree.addParameterListener (ParamIDs::manualEnvVal, this);
-    if (const auto* raw = tree.getRawParameterValue (ParamIDs::manualEnvVal))
-    {
-        manualValueBox.value = std::round (juce::jlimit (manualValueBox.minimum, manualValueBox.maximum,
-                                                         static_cast<double> (raw->load())));
-        manualValueBox.repaint();
-    }
+    manualValueRaw = tree.getRawParameterValue (ParamIDs::manualEnvVal);
+    if (manualValueRaw != nullptr)
+        showManualValue (manualValueRaw->load());
     manualValueBox.onValueChange = [this] (double value)
     {
         if (auto* parameter = audioProcessor.getParameters().getParameter (ParamIDs::manualEnvVal))
@@ -344,8 +341,8 @@ void VrellAudioProcessorEditor::timerCallback()
         trackerGrid.repaint();
     }
 
-    if (manualValuePending.exchange (false))
-        showManualValue (pendingManualValue.load());
+    if (manualValuePending.exchange (false) && manualValueRaw != nullptr)
+        showManualValue (manualValueRaw->load());
 }
 
 void VrellAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
@@ -359,9 +356,8 @@ void VrellAudioProcessorEditor::parameterChanged (const juce::String& parameterI
         return;
     }
 
-    // Host automation may arrive on the audio thread, which must not allocate or lock: the
-    // value waits in an atomic for the next timer tick (at most 40 ms).
-    pendingManualValue.store (newValue);
+    // Host automation may arrive on the audio thread, which must not allocate or lock: the next
+    // timer tick (at most 40 ms later) shows the parameter's value as it is then.
     manualValuePending.store (true);
 }
 

@@ -103,8 +103,9 @@ private:
     StealthLinkButton linkButton;
     AboutButtonLookAndFeel aboutButtonLookAndFeel;
 
-    // The manual value from host automation on another thread, shown by the next timer tick.
-    std::atomic<float> pendingManualValue { 0.0f };
+    // Set when host automation changes the manual value on another thread; the next timer tick
+    // shows the parameter's value.
+    std::atomic<float>* manualValueRaw = nullptr;
     std::atomic<bool> manualValuePending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrellAudioProcessorEditor)
