@@ -105,7 +105,9 @@ bool isSafeForXmlReader (const juce::String& text)
         if (*p != '<')
             continue;
 
-        if (*(p + 1) == '!' || ++tags > kMaxStateTags)
+        const auto next = *(p + 1);
+
+        if (next == '!' || (next == '?' && tags > 0) || ++tags > kMaxStateTags)
             return false;
     }
 

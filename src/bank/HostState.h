@@ -33,8 +33,9 @@ struct HostState
 std::optional<HostState> readHostState (const void* data, size_t sizeInBytes, const juce::String& parameterTag);
 
 // True when the XML text stays within what the framework's reader handles safely: well-formed
-// UTF-8 (see isValidUtf8), no document
-// type declarations (whose entity expansion recurses without bound), a bounded number of tags,
+// UTF-8 (see isValidUtf8), no document type declarations (whose entity expansion recurses
+// without bound), no processing instruction but a leading declaration (one followed by text
+// inside an element sends the reader round in circles for ever), a bounded number of tags,
 // and no number in it that the framework's number reader would overflow on.
 bool isSafeForXmlReader (const juce::String& text);
 } // namespace vrell

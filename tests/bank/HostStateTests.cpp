@@ -149,6 +149,7 @@ TEST (HostState, BlocksThatAreNotOursChangeNothing)
         goodText.replace ("</Parameters>", juce::String::repeatedString ("<x>", 100000) + "</Parameters>"),
         goodText.replace ("<Bank>", "<Bank></Bank><Bank>"),
         goodText + juce::String::fromUTF8 ("<?\xe0\x89", 4),
+        goodText.replace ("<Bank>", "<?x?> text<Bank>"),   // sent the framework's reader round for ever
         goodText.replace ("value=\"12.0\"", "value=\"1e99999999999\"").replace ("value=\"12\"", "value=\"1e99999999999\""),
     };
     for (const auto& text : texts)
@@ -235,4 +236,6 @@ TEST (HostState, ReaderRejectsWhatTheFrameworkWouldMishandle)
     EXPECT_FALSE (isSafeForXmlReader ("<!DOCTYPE a><a/>"));
     EXPECT_FALSE (isSafeForXmlReader (juce::String::repeatedString ("<a>", kMaxStateTags + 1)));
     EXPECT_TRUE (isSafeForXmlReader ("<a x=\"1\">&lt;&#233;</a>"));
+    EXPECT_TRUE (isSafeForXmlReader ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <a/>"));
+    EXPECT_FALSE (isSafeForXmlReader ("<a><?p?>text</a>"));
 }
