@@ -56,6 +56,30 @@ bool isSafeForNumberReader (const juce::String& text)
     return true;
 }
 
+// A reference such as "&amp;", "&#233;" or "&#xE9;" that ends with its semicolon. The
+// framework's reader steps one character past a numeric reference that stops anywhere else,
+// which at the end of the text is past its terminator.
+bool isWholeReference (juce::String::CharPointerType p) noexcept
+{
+    constexpr int kLongestName = 32;
+    ++p;   // the ampersand
+    const bool numeric = *p == '#';
+    const bool hex = numeric && (*(p + 1) == 'x' || *(p + 1) == 'X');
+    p += hex ? 2 : (numeric ? 1 : 0);
+
+    int length = 0;
+    for (; length <= kLongestName; ++p, ++length)
+    {
+        const auto c = *p;
+        const bool accepted = hex ? juce::CharacterFunctions::getHexDigitValue (c) >= 0
+                                  : (numeric ? isDigit (c) : juce::CharacterFunctions::isLetterOrDigit (c));
+        if (! accepted)
+            break;
+    }
+
+    return length > 0 && length <= kLongestName && *p == ';';
+}
+
 bool attributesAreSafe (const juce::XmlElement& element)
 {
     for (int i = 0; i < element.getNumAttributes(); ++i)
@@ -102,6 +126,9 @@ bool isSafeForXmlReader (const juce::String& text)
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
+        if (*p == '&' && ! isWholeReference (p))
+            return false;
+
         if (*p != '<')
             continue;
 

@@ -35,7 +35,8 @@ std::optional<HostState> readHostState (const void* data, size_t sizeInBytes, co
 // True when the XML text stays within what the framework's reader handles safely: well-formed
 // UTF-8 (see isValidUtf8), no document type declarations (whose entity expansion recurses
 // without bound), no processing instruction but a leading declaration (one followed by text
-// inside an element sends the reader round in circles for ever), a bounded number of tags,
+// inside an element sends the reader round in circles for ever), no reference ("&...") without
+// its closing semicolon (the reader steps past it), a bounded number of tags,
 // and no number in it that the framework's number reader would overflow on.
 bool isSafeForXmlReader (const juce::String& text);
 } // namespace vrell

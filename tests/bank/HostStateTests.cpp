@@ -150,6 +150,7 @@ TEST (HostState, BlocksThatAreNotOursChangeNothing)
         goodText.replace ("<Bank>", "<Bank></Bank><Bank>"),
         goodText + juce::String::fromUTF8 ("<?\xe0\x89", 4),
         goodText.replace ("<Bank>", "<?x?> text<Bank>"),   // sent the framework's reader round for ever
+        goodText.replace ("</Parameters>", "&#x"),          // the reader stepped past the end
         goodText.replace ("value=\"12.0\"", "value=\"1e99999999999\"").replace ("value=\"12\"", "value=\"1e99999999999\""),
     };
     for (const auto& text : texts)
@@ -238,4 +239,8 @@ TEST (HostState, ReaderRejectsWhatTheFrameworkWouldMishandle)
     EXPECT_TRUE (isSafeForXmlReader ("<a x=\"1\">&lt;&#233;</a>"));
     EXPECT_TRUE (isSafeForXmlReader ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <a/>"));
     EXPECT_FALSE (isSafeForXmlReader ("<a><?p?>text</a>"));
+    for (const char* reference : { "&amp;", "&#10;", "&#xE9;", "&quot;" })
+        EXPECT_TRUE (isSafeForXmlReader (juce::String ("<a x=\"") + reference + "\">" + reference + "</a>")) << reference;
+    for (const char* cut : { "&#x", "&#", "&", "&#;", "&#x;", "&amp", "&#12a;", "& amp;" })
+        EXPECT_FALSE (isSafeForXmlReader (juce::String ("<a>") + cut)) << cut;
 }
