@@ -39,7 +39,7 @@ bool internWindowManagerAtoms()
     return true;
 }
 
-[[maybe_unused]] const bool windowManagerAtomsInterned = internWindowManagerAtoms();
+const bool windowManagerAtomsInterned = internWindowManagerAtoms();
 } // namespace
 
 namespace testing_support
