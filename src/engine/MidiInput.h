@@ -1,0 +1,75 @@
+#pragma once
+
+// The instrument's MIDI input: channel messages, from their bytes, become note-stack calls and
+// a pitch factor. Keys go to the note stack; the pitch wheel, RPN 0 (the bend range) and Reset
+// All Controllers shape the factor; All Sound Off and All Notes Off empty the held keys. Every
+// channel is heard alike. The engine never sees MIDI: it is given the note's frequency times
+// pitchFactor().
+
+#include "NoteStack.h"
+
+#include <cstdint>
+
+namespace vrell
+{
+class MidiInput
+{
+public:
+    static constexpr int kBendCentre = 8192;
+    static constexpr int kBendMaximum = 16383;
+    static constexpr int kDefaultBendRangeCents = 200;
+    static constexpr int kMaxBendRangeCents = 2400;
+
+    explicit MidiInput (NoteStack& notes) noexcept;
+
+    MidiInput (const MidiInput&) = delete;
+    MidiInput& operator= (const MidiInput&) = delete;
+
+    // One message from its bytes. Returns true when it struck a key (a note-on with a velocity
+    // above 0). Messages it does not know, and short ones, change nothing.
+    bool handleMessage (const uint8_t* data, int numBytes) noexcept;
+
+    // The wheel position, 0..16383 with 8192 at rest (clamped).
+    void setBend (int value) noexcept;
+
+    // The wheel's reach at either end, in hundredths of a semitone (clamped to 0..2400).
+    void setBendRangeCents (int cents) noexcept;
+
+    // Host-side values, taken only when they differ from the ones taken last, so that RPN 0
+    // and the wheel keep what they set until the host changes its value. `semitones` is the
+    // range parameter; `offset` is the wheel parameter, the position minus 8192.
+    void takeBendRangeParameter (float semitones) noexcept;
+    void takeBendParameter (float offset) noexcept;
+
+    // Back to rest (prepareToPlay): wheel centred, no RPN selected, and the range parameter
+    // taken afresh at the next call.
+    void reset() noexcept;
+
+    // 2^(range x b / 12) with b = (v - 8192) / 8192 below the centre and (v - 8192) / 8191
+    // above it: both ends reach the range exactly; exactly 1.0 at rest.
+    double pitchFactor() const noexcept { return factor; }
+
+    int bend() const noexcept { return bendValue; }
+    int bendRangeCents() const noexcept { return rangeCents; }
+
+private:
+    void handleController (int number, int value) noexcept;
+    void refreshFactor() noexcept;
+
+    NoteStack& notes;
+
+    int bendValue = kBendCentre;
+    int rangeCents = kDefaultBendRangeCents;
+    double factor = 1.0;
+
+    // The registered parameter that data entry writes: 127/127 is none.
+    int rpnMsb = 127;
+    int rpnLsb = 127;
+
+    // The range parameter is taken at the first call whatever it is; the wheel parameter only
+    // once it leaves its rest value.
+    bool rangeParameterTaken = false;
+    float takenRangeParameter = 0.0f;
+    float takenBendParameter = 0.0f;
+};
+} // namespace vrell
