@@ -30,6 +30,7 @@ juce::String ratioText (int value) { return tableText (kRatioNames, value); }
 juce::String commandText (int value) { return tableText (kCommandNames, value); }
 juce::String noteVolText (int value) { return juce::String::toHexString (juce::jlimit (0, 15, value)).toUpperCase(); }
 juce::String perfectTuneText (bool value) { return value ? "Perfect Pitch" : "Native Pitch"; }
+juce::String pitchBendRangeText (float semitones) { return juce::String (semitones, 2); }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
@@ -54,6 +55,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (intParameter (ParamIDs::ornStartStep, 0, "Ornament Start Step", 0, 63, 0));
     layout.add (intParameter (ParamIDs::patternNoise, 0, "Global Noise", 0, 31, 0));
     layout.add (intParameter (ParamIDs::noteVol, 1, "Global Volume", 0, 15, 15, noteVolText));
+
+    // The pitch wheel's two, after the sixteen so that theirs keep every index. Neither is
+    // automatable: the range is a setting saved with the project, the wheel a performance
+    // gesture that a VST3 host maps to a parameter.
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { ParamIDs::pitchBendRange, 2 }, "Pitch Bend Range",
+        juce::NormalisableRange<float> (0.0f, 24.0f, 0.01f), 2.0f,
+        juce::AudioParameterFloatAttributes()
+            .withLabel ("semitones")
+            .withAutomatable (false)
+            .withStringFromValueFunction ([] (float value, int) { return pitchBendRangeText (value); })));
+    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ParamIDs::pitchBend, 2 }, "Pitch Bend",
+                                                           -8192, 8191, 0, Attributes().withAutomatable (false)));
 
     return layout;
 }

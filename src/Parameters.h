@@ -1,6 +1,6 @@
 #pragma once
 
-// The sixteen host parameters: their IDs, their value texts and the layout the processor's
+// The host parameters (the sixteen sound settings, then the pitch wheel's two): their IDs, their value texts and the layout the processor's
 // parameter tree is built from.
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,6 +25,11 @@ namespace ParamIDs
     inline constexpr const char* ornStartStep = "ornStartStep";
     inline constexpr const char* patternNoise = "patternNoise";
     inline constexpr const char* noteVol = "noteVol";
+
+    // After the sixteen, neither automatable: the wheel's reach, and the wheel itself as a
+    // VST3 host delivers it (through the plug-in's MIDI mapping, as a parameter change).
+    inline constexpr const char* pitchBendRange = "pitchBendRange";
+    inline constexpr const char* pitchBend = "pitchBend";
 } // namespace ParamIDs
 
 // Value texts, shared by the host's display and the editor's knobs. Each clamps the value
@@ -40,6 +45,7 @@ juce::String ratioText (int value);
 juce::String commandText (int value);
 juce::String noteVolText (int value);
 juce::String perfectTuneText (bool value);
+juce::String pitchBendRangeText (float semitones);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 } // namespace vrell

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "Vst3MidiMapping.h"
 
 VrellAudioProcessor::VrellAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -24,6 +25,8 @@ VrellAudioProcessor::VrellAudioProcessor()
     manualEnvValParam = parameters.getRawParameterValue (ParamIDs::manualEnvVal);
     sampleParam = parameters.getRawParameterValue (ParamIDs::sample);
     ornamentParam = parameters.getRawParameterValue (ParamIDs::ornament);
+    pitchBendRangeParam = parameters.getRawParameterValue (ParamIDs::pitchBendRange);
+    pitchBendParam = parameters.getRawParameterValue (ParamIDs::pitchBend);
 }
 
 VrellAudioProcessor::~VrellAudioProcessor() = default;
@@ -38,28 +41,8 @@ void VrellAudioProcessor::prepareToPlay (double newSampleRate, int)
     engine.setSampleRate (newSampleRate);
     engine.reset();
     noteStack.reset();   // also publishes -1 as the playing step
+    midiInput.reset();
 }
-
-namespace
-{
-// Note messages straight from their bytes: building a juce::MidiMessage for a long system
-// exclusive message would allocate on the audio thread.
-enum class NoteEvent { none, on, off };
-
-NoteEvent noteEventOf (const juce::MidiMessageMetadata& event, int& note) noexcept
-{
-    if (event.numBytes < 3)
-        return NoteEvent::none;
-
-    const auto status = event.data[0] & 0xf0;
-    note = event.data[1] & 0x7f;
-    if (status == 0x80)
-        return NoteEvent::off;
-    if (status == 0x90)
-        return (event.data[2] & 0x7f) == 0 ? NoteEvent::off : NoteEvent::on;
-    return NoteEvent::none;
-}
-} // namespace
 
 void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -76,6 +59,10 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     auto event = midi.cbegin();
     const auto lastEvent = midi.cend();
 
+    // The host's side of the wheel lands at the start of the block, its own resolution.
+    midiInput.takeBendRangeParameter (pitchBendRangeParam->load());
+    midiInput.takeBendParameter (pitchBendParam->load());
+
     for (int j = 0; j < numFrames; ++j)
     {
         const int sampleIndex = juce::jlimit (1, 16, vrell::parameterToInt (sampleParam->load())) - 1;
@@ -85,19 +72,15 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         while (event != lastEvent && (*event).samplePosition < j)
             ++event;
 
+        // Messages straight from their bytes: building a juce::MidiMessage for a long system
+        // exclusive message would allocate on the audio thread.
         for (; event != lastEvent && (*event).samplePosition == j; ++event)
-        {
-            int note = 0;
-            switch (noteEventOf (*event, note))
-            {
-                case NoteEvent::off: handleNoteOff (note); break;
-                case NoteEvent::on: handleNoteOn (note); triggered = true; break;
-                case NoteEvent::none: break;
-            }
-        }
+            triggered = midiInput.handleMessage ((*event).data, (*event).numBytes) || triggered;
 
+        // At rest the factor is exactly 1.0, and the product the note's frequency, bit for bit.
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
-        const float value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot);
+        const double frequency = noteStack.frequency() * midiInput.pitchFactor();
+        const float value = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot);
 
         if (left != nullptr)
             left[j] = value;
@@ -127,6 +110,11 @@ float VrellAudioProcessor::processSample (double frequency, double gate, bool tr
     p.sample = sampleParam->load();
     p.ornament = ornamentParam->load();
     return engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);
+}
+
+int32_t VrellAudioProcessor::queryIEditController (const Steinberg::TUID iid, void** obj)
+{
+    return vrell::queryPitchWheelMapping (iid, obj, vrell::ParamIDs::pitchBend);
 }
 
 juce::AudioProcessorEditor* VrellAudioProcessor::createEditor()

@@ -6,6 +6,7 @@
 #include "Parameters.h"
 #include "bank/Bank.h"
 #include "bank/CommandSupport.h"
+#include "engine/MidiInput.h"
 #include "engine/NoteStack.h"
 #include "engine/VrellEngine.h"
 
@@ -13,7 +14,8 @@
 
 #include <atomic>
 
-class VrellAudioProcessor : public juce::AudioProcessor
+class VrellAudioProcessor : public juce::AudioProcessor,
+                            public juce::VST3ClientExtensions
 {
 public:
     VrellAudioProcessor();
@@ -44,6 +46,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // VST3 hosts deliver the pitch wheel only through the controller's MIDI mapping: this one
+    // maps it to the "pitchBend" parameter.
+    int32_t queryIEditController (const Steinberg::TUID iid, void** obj) override;
+
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     // Bank commands, all on the message thread. Each acts on the current sample or ornament.
@@ -73,6 +79,7 @@ public:
 
     const vrell::VrellEngine& getEngine() const noexcept { return engine; }
     const vrell::NoteStack& getNoteStack() const noexcept { return noteStack; }
+    const vrell::MidiInput& getMidiInput() const noexcept { return midiInput; }
 
     // The editor size that outlives editor instances.
     int lastEditorWidth = 850;
@@ -105,11 +112,14 @@ private:
     std::atomic<float>* manualEnvValParam = nullptr;
     std::atomic<float>* sampleParam = nullptr;
     std::atomic<float>* ornamentParam = nullptr;
+    std::atomic<float>* pitchBendRangeParam = nullptr;
+    std::atomic<float>* pitchBendParam = nullptr;
 
     juce::AudioProcessorValueTreeState parameters;
 
     vrell::VrellEngine engine { bank, currentSampleIndex, currentOrnamentIndex, playingStep };
     vrell::NoteStack noteStack { playingStep };
+    vrell::MidiInput midiInput { noteStack };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrellAudioProcessor)
 };

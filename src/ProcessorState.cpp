@@ -26,6 +26,10 @@ void VrellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (xml == nullptr)
         return;
 
+    // The wheel is a gesture, not a setting: a project reopens with it at rest.
+    if (auto* wheel = xml->getChildByAttribute ("id", vrell::ParamIDs::pitchBend))
+        xml->removeChildElement (wheel, true);
+
     // Written afresh from the bank every time: the XML reader turns the text's CR LF into LF.
     xml->createNewChildElement (vrell::kBankElementTag)->addTextElement (vrell::toJsonText (vrell::bankDocument (bank)));
     copyXmlToBinary (*xml, destData);

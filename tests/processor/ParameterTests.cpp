@@ -53,7 +53,8 @@ TEST (Parameters, TableMatchesInHostOrder)
 {
     VrellAudioProcessor processor;
     const auto& params = processor.getParameters().processor.getParameters();
-    ASSERT_EQ (params.size(), 16);
+    // The sixteen come first; the pitch wheel's two follow them (PitchBendTests).
+    ASSERT_EQ (params.size(), 18);
 
     for (int i = 0; i < 16; ++i)
     {
