@@ -117,6 +117,11 @@ int32_t VrellAudioProcessor::queryIEditController (const Steinberg::TUID iid, vo
     return vrell::queryPitchWheelMapping (iid, obj, vrell::ParamIDs::pitchBend);
 }
 
+int32_t VrellAudioProcessor::queryIAudioProcessor (const Steinberg::TUID iid, void** obj)
+{
+    return vrell::queryPitchWheelMapping (iid, obj, vrell::ParamIDs::pitchBend);
+}
+
 juce::AudioProcessorEditor* VrellAudioProcessor::createEditor()
 {
     return new VrellAudioProcessorEditor (*this);

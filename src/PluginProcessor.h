@@ -46,9 +46,12 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // VST3 hosts deliver the pitch wheel only through the controller's MIDI mapping: this one
-    // maps it to the "pitchBend" parameter.
+    // VST3 hosts deliver the pitch wheel only through a MIDI mapping: this one maps it to the
+    // "pitchBend" parameter. It belongs to the controller, but the framework's wrapper lets the
+    // controller reach the processor only once the two are connected, and some hosts (the
+    // framework's own hosting among them) ask before that: the component answers for it too.
     int32_t queryIEditController (const Steinberg::TUID iid, void** obj) override;
+    int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

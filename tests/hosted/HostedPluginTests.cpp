@@ -33,6 +33,66 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
     plugin.getStateInformation (block);
     return block;
 }
+
+// Native pitch, and the tone alone on sample 1's first step (no noise gating it), set through
+// the state a host would restore.
+void playNativeToneOnly (juce::AudioPluginInstance& plugin)
+{
+    // The host keeps the plug-in's own bytes base64-encoded in its <IComponent> element.
+    const auto hostState = stateOf (plugin);
+    auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    ASSERT_NE (hostXml, nullptr);
+    auto* component = hostXml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (component->getAllSubText()));
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_NE (xml, nullptr);
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id") == "perfectTune")
+            param->setAttribute ("value", 0.0);
+    auto* bankElement = xml->getChildByName ("Bank");
+    ASSERT_NE (bankElement, nullptr);
+    auto document = juce::JSON::parse (bankElement->getAllSubText());
+    auto* samples = document.getProperty ("samples", {}).getArray();
+    ASSERT_NE (samples, nullptr);
+    auto* noiseMask = samples->getReference (0).getProperty ("maskNData", {}).getArray();
+    ASSERT_NE (noiseMask, nullptr);
+    noiseMask->set (0, 0);   // arrays inside a var are shared, so the document changes too
+    bankElement->deleteAllTextElements();
+    bankElement->addTextElement (juce::JSON::toString (document));
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    component->deleteAllTextElements();
+    component->addTextElement (edited.toBase64Encoding());
+    juce::MemoryBlock editedHostState;
+    juce::AudioProcessor::copyXmlToBinary (*hostXml, editedHostState);
+    plugin.setStateInformation (editedHostState.getData(), static_cast<int> (editedHostState.getSize()));
+    ASSERT_EQ (plugin.getParameters()[2]->getCurrentValueAsText(), "Native Pitch");
+}
+
+// Prepares, plays `first` at the start and counts the square's rising edges over one second.
+int risingEdgesInOneSecond (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& first)
+{
+    plugin.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    int risingEdges = 0;
+    float previous = 0.0f;
+    for (int block = 0; block * 512 < 44100; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi = first;
+        plugin.processBlock (buffer, midi);
+        for (int j = 0; j < 512 && block * 512 + j < 44100; ++j)
+        {
+            const float v = buffer.getSample (0, j);
+            risingEdges += (previous == 0.0f && v > 0.0f) ? 1 : 0;
+            previous = v;
+        }
+    }
+    return risingEdges;
+}
 } // namespace
 
 TEST (HostedPlugin, ScanShowsOneInstrumentWithItsIdentity)
@@ -61,17 +121,36 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
     };
 
     const auto& params = plugin->getParameters();
-    // The wrapper may add its own bypass parameter after ours; nothing else.
-    ASSERT_GE (params.size(), 16);
-    ASSERT_LE (params.size(), 17);
+    // After the sixteen, the pitch wheel's two; the wrapper may add its own bypass parameter
+    // after ours; nothing else.
+    ASSERT_GE (params.size(), 18);
+    ASSERT_LE (params.size(), 19);
     for (int i = 0; i < 16; ++i)
     {
         SCOPED_TRACE (i);
         EXPECT_EQ (params[i]->getName (100), expected[i].first);
         EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second);
     }
-    if (params.size() == 17)
-        EXPECT_TRUE (params[16]->getName (100).containsIgnoreCase ("bypass"));
+    if (params.size() == 19)
+        EXPECT_TRUE (params[18]->getName (100).containsIgnoreCase ("bypass"));
+}
+
+// How a host sees the two: listed after the sixteen, neither automatable, the range shown in
+// hundredths of a semitone.
+TEST (HostedPlugin, ThePitchWheelParametersFollowTheSixteen)
+{
+    auto plugin = loadInstance();
+    ASSERT_NE (plugin, nullptr);
+    const auto& params = plugin->getParameters();
+    ASSERT_GE (params.size(), 18);
+
+    EXPECT_EQ (params[16]->getName (100), "Pitch Bend Range");
+    EXPECT_EQ (params[16]->getCurrentValueAsText(), "2.00");
+    EXPECT_EQ (params[16]->getLabel(), "semitones");
+    EXPECT_FALSE (params[16]->isAutomatable());
+    EXPECT_EQ (params[17]->getName (100), "Pitch Bend");
+    EXPECT_EQ (params[17]->getCurrentValueAsText(), "0");
+    EXPECT_FALSE (params[17]->isAutomatable());
 }
 
 TEST (HostedPlugin, StateSurvivesGetSetGet)
@@ -132,57 +211,42 @@ TEST (HostedPlugin, Note69SoundsAtTheNativePitch)
 {
     auto plugin = loadInstance (44100.0, 512);
     ASSERT_NE (plugin, nullptr);
+    ASSERT_NO_FATAL_FAILURE (playNativeToneOnly (*plugin));
 
-    // Native pitch, and the tone alone on sample 1's first step (no noise gating it), set
-    // through the state a host would restore.
-    // The host keeps the plug-in's own bytes base64-encoded in its <IComponent> element.
-    const auto hostState = stateOf (*plugin);
-    auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-    ASSERT_NE (hostXml, nullptr);
-    auto* component = hostXml->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-    juce::MemoryBlock state;
-    ASSERT_TRUE (state.fromBase64Encoding (component->getAllSubText()));
-    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
-    ASSERT_NE (xml, nullptr);
-    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-        if (param->getStringAttribute ("id") == "perfectTune")
-            param->setAttribute ("value", 0.0);
-    auto* bankElement = xml->getChildByName ("Bank");
-    ASSERT_NE (bankElement, nullptr);
-    auto document = juce::JSON::parse (bankElement->getAllSubText());
-    auto* samples = document.getProperty ("samples", {}).getArray();
-    ASSERT_NE (samples, nullptr);
-    auto* noiseMask = samples->getReference (0).getProperty ("maskNData", {}).getArray();
-    ASSERT_NE (noiseMask, nullptr);
-    noiseMask->set (0, 0);   // arrays inside a var are shared, so the document changes too
-    bankElement->deleteAllTextElements();
-    bankElement->addTextElement (juce::JSON::toString (document));
-    juce::MemoryBlock edited;
-    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
-    component->deleteAllTextElements();
-    component->addTextElement (edited.toBase64Encoding());
-    juce::MemoryBlock editedHostState;
-    juce::AudioProcessor::copyXmlToBinary (*hostXml, editedHostState);
-    plugin->setStateInformation (editedHostState.getData(), static_cast<int> (editedHostState.getSize()));
-    ASSERT_EQ (plugin->getParameters()[2]->getCurrentValueAsText(), "Native Pitch");
+    juce::MidiBuffer first;
+    first.addEvent (juce::MidiMessage::noteOn (1, 69, 0.8f), 0);
+    EXPECT_NEAR (risingEdgesInOneSecond (*plugin, first), 221675.0 / 503.0 / 2.0, 1.5);
+}
 
-    plugin->prepareToPlay (44100.0, 512);
-    juce::AudioBuffer<float> buffer (2, 512);
-    int risingEdges = 0;
-    float previous = 0.0f;
-    for (int block = 0; block * 512 < 44100; ++block)
-    {
-        juce::MidiBuffer midi;
-        if (block == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 69, 0.8f), 0);
-        plugin->processBlock (buffer, midi);
-        for (int j = 0; j < 512 && block * 512 + j < 44100; ++j)
-        {
-            const float v = buffer.getSample (0, j);
-            risingEdges += (previous == 0.0f && v > 0.0f) ? 1 : 0;
-            previous = v;
-        }
-    }
-    EXPECT_NEAR (risingEdges, 221675.0 / 503.0 / 2.0, 1.5);
+// A VST3 host has no raw pitch wheel: it asks the plug-in's MIDI mapping and sends the wheel as
+// a change of the parameter named there. The framework's hosting does exactly that with the
+// wheel messages of the buffer. Note 57 bent up by 12 semitones sounds where note 69 does.
+TEST (HostedPlugin, PitchWheelBendsThroughTheMidiMapping)
+{
+    auto plugin = loadInstance (44100.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NO_FATAL_FAILURE (playNativeToneOnly (*plugin));
+
+    juce::MidiBuffer plain;
+    plain.addEvent (juce::MidiMessage::noteOn (1, 57, 0.8f), 0);
+    const int unbent = risingEdgesInOneSecond (*plugin, plain);
+    EXPECT_NEAR (unbent, 221675.0 / 1007.0 / 2.0, 1.5);
+
+    auto* range = plugin->getParameters()[16];
+    range->setValueNotifyingHost (range->getValueForText ("12"));
+    ASSERT_EQ (range->getCurrentValueAsText(), "12.00");
+
+    juce::MidiBuffer bent;
+    bent.addEvent (juce::MidiMessage::pitchWheel (1, 16383), 0);
+    bent.addEvent (juce::MidiMessage::noteOn (1, 57, 0.8f), 0);
+    const int up = risingEdgesInOneSecond (*plugin, bent);
+    EXPECT_NEAR (up, 221675.0 / 503.0 / 2.0, 1.5);
+    EXPECT_NEAR (static_cast<double> (up) / unbent, 1007.0 / 503.0, 0.01);
+    EXPECT_EQ (plugin->getParameters()[17]->getCurrentValueAsText(), "8191");
+
+    // Down by 12 on another channel: the wheel is mapped on every channel.
+    juce::MidiBuffer down;
+    down.addEvent (juce::MidiMessage::pitchWheel (5, 0), 0);
+    down.addEvent (juce::MidiMessage::noteOn (5, 69, 0.8f), 0);
+    EXPECT_NEAR (risingEdgesInOneSecond (*plugin, down), 221675.0 / 1007.0 / 2.0, 1.5);
 }
