@@ -223,6 +223,13 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
         if (auto* parameter = audioProcessor.getParameters().getParameter (ParamIDs::manualEnvVal))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (value)));
     };
+    // Each drag and each typed entry is one gesture, so that touch and latch automation write
+    // it. The parameter outlives the window: the box may end a gesture as it goes away.
+    if (auto* parameter = tree.getParameter (ParamIDs::manualEnvVal))
+    {
+        manualValueBox.onGestureStart = [parameter] { parameter->beginChangeGesture(); };
+        manualValueBox.onGestureEnd = [parameter] { parameter->endChangeGesture(); };
+    }
 
     // Each control is named after what it drives, so that tools and tests can find it.
     const std::pair<juce::Component*, const char*> componentIDs[] = {

@@ -106,10 +106,14 @@ void TrackerGrid::commitNameEdit()
 {
     const int target = nameEditTarget;
     nameEditTarget = 0;
+    const auto text = nameEditor.getText();
+    bool renamed = false;
 
     if (target == 1)
     {
-        processor.bank.sampleNames.set (currentSample(), nameEditor.getText());
+        const int sample = currentSample();
+        renamed = processor.bank.sampleNames.get (sample) != text;
+        processor.bank.sampleNames.set (sample, text);
     }
     else if (target == 2)
     {
@@ -117,9 +121,15 @@ void TrackerGrid::commitNameEdit()
         // keeps its name.
         const int ornament = currentOrnament();
         if (ornament != 0)
-            processor.bank.ornamentNames.set (ornament, nameEditor.getText());
+        {
+            renamed = processor.bank.ornamentNames.get (ornament) != text;
+            processor.bank.ornamentNames.set (ornament, text);
+        }
     }
 
     nameEditor.setVisible (false);
     repaint();
+
+    if (renamed)
+        processor.markTrackerDataDirty();
 }

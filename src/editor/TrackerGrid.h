@@ -3,7 +3,8 @@
 // The tracker grid: shows and edits the current sample or ornament of the bank.
 // It keeps no copy of the bank: every paint reads the cells as they are, and every edit
 // writes one cell straight into the processor's bank, where the audio thread picks it up at
-// its next read. Everything here runs on the message thread.
+// its next read. A mouse gesture that changed a cell, and a rename that changed a name, tell
+// the host once when they end. Everything here runs on the message thread.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -67,7 +68,13 @@ private:
     void pressSampleBody (const juce::MouseEvent&, float x, float y, const Geometry&);
     void startNameEdit (int target, juce::Rectangle<float> area, const juce::String& name);
     void dragValue (const juce::MouseEvent&);
-    static void applyLoopClick (int& pendingStep, vrell::Cell& loopStart, vrell::Cell& loopEnd, int step) noexcept;
+    void applyLoopClick (int& pendingStep, vrell::Cell& loopStart, vrell::Cell& loopEnd, int step) noexcept;
+
+    // Every cell the grid edits goes through here, so that the end of the gesture knows
+    // whether anything changed.
+    void writeCell (vrell::Cell&, int32_t value) noexcept;
+    // Ends a gesture: the host hears of it once, and only when a cell changed.
+    void finishEdit();
 
     VrellAudioProcessor& processor;
 
@@ -96,6 +103,7 @@ private:
     juce::Rectangle<float> buttonAreas[4];
     int nameEditTarget = 0;
     juce::TextEditor nameEditor { {}, 0 };
+    bool editChanged = false;
 
     // The grid's tests reach its state through this accessor.
     friend struct TrackerGridTestAccess;

@@ -1,5 +1,6 @@
 // What presses, drags, releases, double-clicks and pointer moves do. Every edit writes one
-// cell straight into the processor's bank; the audio thread sees it at its next read.
+// cell straight into the processor's bank; the audio thread sees it at its next read. The
+// host hears of the change once, at the end of the gesture that made it.
 
 #include "TrackerGrid.h"
 #include "PluginProcessor.h"
@@ -155,14 +156,30 @@ void TrackerGrid::applyLoopClick (int& pendingStep, vrell::Cell& loopStart, vrel
     if (pendingStep < 0)
     {
         pendingStep = step;
-        loopStart.set (step);
-        loopEnd.set (step);
+        writeCell (loopStart, step);
+        writeCell (loopEnd, step);
         return;
     }
 
-    loopStart.set (pendingStep);
-    loopEnd.set (step >= pendingStep ? step : pendingStep);
+    writeCell (loopStart, pendingStep);
+    writeCell (loopEnd, step >= pendingStep ? step : pendingStep);
     pendingStep = -1;
+}
+
+void TrackerGrid::writeCell (vrell::Cell& cell, int32_t value) noexcept
+{
+    if (cell.get() == value)
+        return;
+    cell.set (value);
+    editChanged = true;
+}
+
+void TrackerGrid::finishEdit()
+{
+    if (! editChanged)
+        return;
+    editChanged = false;
+    processor.markTrackerDataDirty();
 }
 
 void TrackerGrid::pressOrnamentBody (const juce::MouseEvent& e, float x, float y, const Geometry& geo)
@@ -232,11 +249,11 @@ void TrackerGrid::pressSampleBody (const juce::MouseEvent& e, float x, float y, 
         auto& ops = bank.ops[sample][s];
         auto flipped = [] (const vrell::Cell& cell) { return static_cast<int32_t> (1 - (juce::int64) cell.get()); };
         if (k <= 0)
-            ops[vrell::opsVol].set (static_cast<int32_t> ((((juce::int64) ops[vrell::opsVol].get() + 1) % 3 + 3) % 3));
+            writeCell (ops[vrell::opsVol], static_cast<int32_t> ((((juce::int64) ops[vrell::opsVol].get() + 1) % 3 + 3) % 3));
         else if (k == 1)
-            ops[vrell::opsTone].set (flipped (ops[vrell::opsTone]));
+            writeCell (ops[vrell::opsTone], flipped (ops[vrell::opsTone]));
         else
-            ops[vrell::opsEnv].set (flipped (ops[vrell::opsEnv]));
+            writeCell (ops[vrell::opsEnv], flipped (ops[vrell::opsEnv]));
         repaint();
         return;
     }
@@ -289,7 +306,7 @@ void TrackerGrid::handleMouseInput (const juce::MouseEvent& e)
         if (r <= 2)
         {
             vrell::SampleColumn* maskColumns[3] = { &bank.maskTData, &bank.maskNData, &bank.maskEData };
-            (*maskColumns[r])[sample][s].set (maskWasSet ? 0 : 1);
+            writeCell ((*maskColumns[r])[sample][s], maskWasSet ? 0 : 1);
         }
     }
     else if (barDrag && geo.barH > 0.0f)
@@ -298,9 +315,9 @@ void TrackerGrid::handleMouseInput (const juce::MouseEvent& e)
         const double f = juce::jlimit (0.0, barH, (double) y - kBarTop) / barH;
         // nearbyint in the default rounding mode: halves go to the even neighbour.
         if (e.mods.isAltDown())
-            bank.noiseData[sample][s].set (static_cast<int> (std::nearbyint ((1.0 - f) * 31.0)));
+            writeCell (bank.noiseData[sample][s], static_cast<int> (std::nearbyint ((1.0 - f) * 31.0)));
         else
-            bank.envData[sample][s].set (static_cast<int> (std::nearbyint ((1.0 - f) * 15.0)));
+            writeCell (bank.envData[sample][s], static_cast<int> (std::nearbyint ((1.0 - f) * 15.0)));
     }
 
     repaint();
@@ -344,7 +361,7 @@ void TrackerGrid::dragValue (const juce::MouseEvent& e)
     {
         if (cell.get() != dragBaseValue)
         {
-            cell.set (dragBaseValue);
+            writeCell (cell, dragBaseValue);
             repaint();
         }
         return;
@@ -356,7 +373,7 @@ void TrackerGrid::dragValue (const juce::MouseEvent& e)
     const int value = static_cast<int> (juce::jlimit ((juce::int64) -limit, (juce::int64) limit, wanted));
     if (value != cell.get())
     {
-        cell.set (value);
+        writeCell (cell, value);
         repaint();
     }
 }
@@ -369,6 +386,7 @@ void TrackerGrid::mouseUp (const juce::MouseEvent&)
     ornamentDrag = false;
     pressedButton = -1;
     repaint();
+    finishEdit();
 }
 
 void TrackerGrid::mouseDoubleClick (const juce::MouseEvent& e)
@@ -384,8 +402,9 @@ void TrackerGrid::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (viewMode == 0 && y >= kValueRowTop && y < kBarTop)
     {
-        processor.bank.valData[currentSample()][16 * page + col].set (0);
+        writeCell (processor.bank.valData[currentSample()][16 * page + col], 0);
         repaint();
+        finishEdit();
         return;
     }
 
@@ -393,8 +412,9 @@ void TrackerGrid::mouseDoubleClick (const juce::MouseEvent& e)
     if (viewMode == 1 && ornament != 0 && y >= kHeaderHeight)
     {
         const int row = juce::jlimit (0, 3, static_cast<int> ((y - kHeaderHeight) / geo.ch));
-        processor.bank.ornData[ornament][16 * row + col].set (0);
+        writeCell (processor.bank.ornData[ornament][16 * row + col], 0);
         repaint();
+        finishEdit();
     }
 }
 

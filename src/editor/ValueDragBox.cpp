@@ -14,6 +14,21 @@ ValueDragBox::~ValueDragBox()
     // entry, open or closed and waiting for the message loop, is deleted with the box.
     textEntry = nullptr;
     deleteAllChildren();
+
+    if ((dragGesture || entryGesture) && onGestureEnd)
+        onGestureEnd();
+}
+
+void ValueDragBox::setGesture (bool& part, bool open)
+{
+    const bool wasOpen = dragGesture || entryGesture;
+    part = open;
+    const bool isOpen = dragGesture || entryGesture;
+
+    if (isOpen && ! wasOpen && onGestureStart)
+        onGestureStart();
+    else if (wasOpen && ! isOpen && onGestureEnd)
+        onGestureEnd();
 }
 
 double ValueDragBox::constrain (double candidate) const
@@ -36,6 +51,13 @@ void ValueDragBox::mouseDown (const juce::MouseEvent& e)
 
     dragStartY = e.getPosition().y;
     dragStartValue = value;
+    setGesture (dragGesture, true);
+}
+
+void ValueDragBox::mouseUp (const juce::MouseEvent&)
+{
+    // Also when the box was disabled in mid-drag: a begun gesture always ends.
+    setGesture (dragGesture, false);
 }
 
 void ValueDragBox::mouseDrag (const juce::MouseEvent& e)
@@ -80,6 +102,7 @@ void ValueDragBox::mouseDoubleClick (const juce::MouseEvent&)
     entry->onFocusLost = [this, entry] { closeTextEntry (*entry, true); };
     entry->onEscapeKey = [this, entry] { closeTextEntry (*entry, false); };
 
+    setGesture (entryGesture, true);
     addAndMakeVisible (entry);
     entry->grabKeyboardFocus();
 }
@@ -93,6 +116,7 @@ void ValueDragBox::closeTextEntry (juce::TextEditor& entry, bool commit)
 
     if (commit)
         setFromUser (entry.getText().getDoubleValue());
+    setGesture (entryGesture, false);
 
     entry.setVisible (false);
     juce::MessageManager::callAsync ([doomed = juce::Component::SafePointer<juce::TextEditor> (&entry)]
