@@ -1,0 +1,113 @@
+// vrell-render plays the pitch wheel, RPN 0 and the reset and panic controllers from the file,
+// at their frames, exactly as processBlock does.
+
+#include "PluginProcessor.h"
+#include "RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vrell::test;
+
+namespace
+{
+struct TimedMessage
+{
+    int tick;   // 1/1920 s
+    juce::MidiMessage message;
+};
+
+juce::MidiMessage cc (int number, int value) { return juce::MidiMessage::controllerEvent (1, number, value); }
+juce::MidiMessage on (int key) { return juce::MidiMessage::noteOn (1, key, static_cast<juce::uint8> (100)); }
+
+// Keys, a wheel sweep, RPN 0 to 7.5 semitones, Reset All Controllers, and All Notes Off with
+// two keys still held; each on its own tick.
+std::vector<TimedMessage> song()
+{
+    std::vector<TimedMessage> events { { 10, on (60) } };
+    for (int i = 0; i <= 16; ++i)
+        events.push_back ({ 100 + 10 * i, juce::MidiMessage::pitchWheel (1, std::min (16383, i * 1024)) });
+    events.push_back ({ 400, on (64) });
+    events.push_back ({ 500, cc (101, 0) });
+    events.push_back ({ 501, cc (100, 0) });
+    events.push_back ({ 502, cc (6, 7) });
+    events.push_back ({ 503, cc (38, 50) });
+    events.push_back ({ 600, juce::MidiMessage::pitchWheel (1, 0) });
+    events.push_back ({ 800, cc (121, 0) });
+    events.push_back ({ 1000, cc (123, 0) });
+    events.push_back ({ 1100, juce::MidiMessage::noteOff (1, 64) });
+    events.push_back ({ 1100, juce::MidiMessage::noteOff (1, 60) });
+    return events;
+}
+
+void writeSong (const juce::File& file, const std::vector<TimedMessage>& events)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    for (const auto& e : events)
+        track.addEvent (e.message, e.tick);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    midi.writeTo (stream, 1);
+}
+
+std::vector<float> renderDirectly (const std::vector<TimedMessage>& events, double rate, juce::int64 total, int blockSize)
+{
+    VrellAudioProcessor processor;
+    processor.prepareToPlay (rate, blockSize);
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (juce::int64 start = 0; start < total; start += blockSize)
+    {
+        const auto end = std::min<juce::int64> (start + blockSize, total);
+        juce::MidiBuffer midi;
+        for (const auto& e : events)
+        {
+            const auto frame = std::llround (e.tick / kTicksPerSecond * rate);
+            if (frame >= start && frame < end)
+                midi.addEvent (e.message, static_cast<int> (frame - start));
+        }
+        buffer.setSize (2, static_cast<int> (end - start), false, false, true);
+        processor.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
+    }
+    return out;
+}
+} // namespace
+
+TEST (RendererControllers, WheelRpnAndPanicFromTheFileMatchProcessBlock)
+{
+    constexpr double rate = 44100.0;
+    ScratchFolder scratch;
+    const auto events = song();
+    writeSong (scratch.file ("bend.mid"), events);
+
+    const auto result = runRenderer ({ scratch.file ("bend.mid").getFullPathName(), "-o",
+                                       scratch.file ("bend.wav").getFullPathName(), "--bits", "32", "--tail", "0.1" },
+                                     scratch.get());
+    ASSERT_EQ (result.exitCode, 0) << result.errors;
+    WavContents wav;
+    ASSERT_TRUE (readWav (scratch.file ("bend.wav"), wav));
+
+    const auto expected = renderDirectly (events, rate, static_cast<juce::int64> (wav.samples.size()), 300);
+    ASSERT_EQ (wav.samples.size(), expected.size());
+    EXPECT_EQ (std::memcmp (wav.samples.data(), expected.data(), expected.size() * sizeof (float)), 0);
+
+    // The controllers matter: without them the same keys sound otherwise, and after All Notes
+    // Off (1000 ticks) the voice is silent although two keys were never released before it.
+    std::vector<TimedMessage> keysOnly;
+    for (const auto& e : events)
+        if (e.message.isNoteOnOrOff())
+            keysOnly.push_back (e);
+    EXPECT_NE (renderDirectly (keysOnly, rate, static_cast<juce::int64> (expected.size()), 300), expected);
+
+    const auto panicFrame = static_cast<size_t> (std::llround (1000 / kTicksPerSecond * rate));
+    EXPECT_TRUE (std::any_of (expected.begin() + 400, expected.begin() + static_cast<long> (panicFrame),
+                              [] (float v) { return v > 0.0f; }));
+    EXPECT_TRUE (std::all_of (expected.begin() + static_cast<long> (panicFrame), expected.end(),
+                              [] (float v) { return v == 0.0f; }));
+}
