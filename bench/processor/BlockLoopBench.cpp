@@ -10,7 +10,7 @@ namespace
 {
 constexpr double kRate = 48000.0;
 
-void renderBlocks (benchmark::State& state, int blockSize, bool eventOnEveryFrame)
+void renderBlocks (benchmark::State& state, int blockSize, bool eventOnEveryFrame, bool wheelOnEveryFrame = false)
 {
     VrellAudioProcessor processor;
     processor.prepareToPlay (kRate, blockSize);
@@ -22,7 +22,9 @@ void renderBlocks (benchmark::State& state, int blockSize, bool eventOnEveryFram
     juce::MidiBuffer held, busy;
     held.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
     for (int j = 0; j < blockSize; ++j)
-        busy.addEvent (juce::MidiMessage::noteOff (1, 72), j);
+        busy.addEvent (wheelOnEveryFrame ? juce::MidiMessage::pitchWheel (1, 8192 + (j % 64) * 64)
+                                         : juce::MidiMessage::noteOff (1, 72),
+                       j);
     // Keep a note held underneath, so the voice sounds whichever buffer runs.
     processor.processBlock (buffer, held);
 
@@ -39,10 +41,13 @@ void renderBlocks (benchmark::State& state, int blockSize, bool eventOnEveryFram
 
 void BM_BlockOf (benchmark::State& state) { renderBlocks (state, static_cast<int> (state.range (0)), false); }
 void BM_BlockWithEventOnEveryFrame (benchmark::State& state) { renderBlocks (state, 512, true); }
+// A wheel message on every frame: each one moves the pitch, so the engine recomputes the note.
+void BM_BlockWithWheelOnEveryFrame (benchmark::State& state) { renderBlocks (state, 512, true, true); }
 } // namespace
 
 BENCHMARK (BM_BlockOf)->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (BM_BlockWithEventOnEveryFrame);
+BENCHMARK (BM_BlockWithWheelOnEveryFrame);
 
 int main (int argc, char** argv)
 {
