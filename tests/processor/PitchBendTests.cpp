@@ -165,6 +165,26 @@ TEST (PitchBend, BendBeforeTheFirstNoteAndAcrossNoteChanges)
     EXPECT_NEAR (frequencies[300], bent (57, -1.0), 1e-9);
 }
 
+// The engine is given a frequency and nothing else: a new wheel position under a held key is
+// a new pitch, and the instrument restarts as it does when the sounding key changes under a
+// held gate (positions back to the start; the tone keeps its phase). The same position again
+// changes nothing.
+TEST (PitchBend, ANewWheelPositionRestartsTheInstrumentLikeAKeyChange)
+{
+    auto processor = prepared();
+    processor->bank.sampleLoopEnd[0].set (7);   // eight steps, so the position moves
+    const int tick = 882;                        // frames per 50 Hz tick at 44100
+    std::vector<double> positions;
+    render (*processor, 12 * tick, 1,
+            { { 0, on (60) }, { 5 * tick + 10, wheel (9000) }, { 8 * tick + 10, wheel (9000) } },
+            [&] (int) { positions.push_back (processor->getEngine().samplePosition); });
+
+    EXPECT_EQ (positions[5 * tick + 9], 5.0);
+    EXPECT_EQ (positions[5 * tick + 10], 0.0) << "the new position restarts the sample";
+    EXPECT_EQ (positions[8 * tick + 9], 3.0);
+    EXPECT_EQ (positions[8 * tick + 10], 3.0) << "the same position again is no change";
+}
+
 TEST (PitchBend, RangeParameterAndRpnZeroAtTheirEnds)
 {
     struct Case { const char* name; float rangeParameter; std::vector<Event> controllers; double semitones; };
