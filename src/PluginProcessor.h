@@ -82,7 +82,6 @@ public:
 
     const vrell::VrellEngine& getEngine() const noexcept { return engine; }
     const vrell::NoteStack& getNoteStack() const noexcept { return noteStack; }
-    const vrell::MidiInput& getMidiInput() const noexcept { return midiInput; }
 
     // The editor size that outlives editor instances.
     int lastEditorWidth = 850;
