@@ -387,14 +387,14 @@ void shootControls (PictureWriter& out, const juce::File& bank)
 
 int run (const juce::File& folder, const juce::File& bank)
 {
-    if (! folder.createDirectory())
-    {
-        std::cerr << "vrell-screenshots: cannot create " << folder.getFullPathName() << "\n";
-        return 1;
-    }
     if (! bank.existsAsFile())
     {
         std::cerr << "vrell-screenshots: no bank file " << bank.getFullPathName() << "\n";
+        return 1;
+    }
+    if (! folder.createDirectory())
+    {
+        std::cerr << "vrell-screenshots: cannot create " << folder.getFullPathName() << "\n";
         return 1;
     }
 
