@@ -253,6 +253,7 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     aboutButton.toFront (false);
     aboutOverlay.toFront (false);
     addAndMakeVisible (resizer);
+    undoKeys.listenTo (*this);
     startTimerHz (25);
     setSize (reopenWidth, heightForWidth (reopenWidth));
 }
@@ -343,6 +344,12 @@ void VrellAudioProcessorEditor::timerCallback()
 
     if (manualValuePending.exchange (false) && manualValueRaw != nullptr)
         showManualValue (manualValueRaw->load());
+}
+
+void VrellAudioProcessorEditor::parentHierarchyChanged()
+{
+    // A host or the standalone puts the window into its own; the undo keys follow it there.
+    undoKeys.listenTo (*this);
 }
 
 void VrellAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)

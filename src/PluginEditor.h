@@ -11,6 +11,7 @@
 #include "editor/SensitiveSlider.h"
 #include "editor/StealthLinkButton.h"
 #include "editor/TrackerGrid.h"
+#include "editor/UndoKeys.h"
 #include "editor/ValueDragBox.h"
 
 #include <array>
@@ -35,6 +36,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void updateKnobEnablement();
@@ -71,6 +73,7 @@ private:
     juce::Label envShapeLabel, ratioLabel, valueLabel;
 
     ValueDragBox manualValueBox;
+    UndoKeys undoKeys { [this] { audioProcessor.undoBankChange(); }, [this] { audioProcessor.redoBankChange(); } };
 
     juce::Label commandLabel;
     juce::ComboBox commandSelector;

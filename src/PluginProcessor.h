@@ -5,6 +5,7 @@
 
 #include "Parameters.h"
 #include "bank/Bank.h"
+#include "bank/BankHistory.h"
 #include "bank/CommandSupport.h"
 #include "engine/NoteStack.h"
 #include "engine/VrellEngine.h"
@@ -64,6 +65,14 @@ public:
     void loadOrnamentFromFile();
     void loadAllFromFile();
 
+    // Undo and redo of bank changes, on the message thread: one step per completed action.
+    // The grid opens a step when a gesture starts and ends it when the gesture is complete;
+    // the commands above record their own. Each answers whether the bank changed.
+    void beginBankEdit() { bankHistory.beginStep(); }
+    bool endBankEdit() { return bankHistory.endStep(); }
+    bool undoBankChange();
+    bool redoBankChange();
+
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
     // One frame of the engine with this frame's note state; reads every parameter once.
@@ -79,6 +88,7 @@ public:
     int lastEditorHeight = 334;
 
     vrell::Bank bank;
+    vrell::BankHistory bankHistory { bank };
 
     std::atomic<int> currentSampleIndex { 0 };
     std::atomic<int> currentOrnamentIndex { 0 };

@@ -46,7 +46,11 @@ void launchLoad (VrellAudioProcessor& processor, const char* title, const char* 
     processor.commandSupport.launchFileDialog ({ title, juce::String ("*") + extension, false },
                                                [&processor, alive = processor.commandSupport.alive.share(), load = std::move (load)] (const juce::File& chosen)
                                                {
-                                                   if (alive->load() && load (processor, chosen))
+                                                   if (! alive->load())
+                                                       return;
+
+                                                   const vrell::BankHistory::Scope step (processor.bankHistory);
+                                                   if (load (processor, chosen))
                                                        postLoadAnnouncement (processor);
                                                });
 }
@@ -64,8 +68,38 @@ void VrellAudioProcessor::markTrackerDataDirty()
     updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
 }
 
+namespace
+{
+void announceUndoOrRedo (VrellAudioProcessor& processor)
+{
+    processor.markTrackerDataDirty();
+
+    if (auto* editor = processor.getActiveEditor())
+        editor->repaint();
+}
+} // namespace
+
+bool VrellAudioProcessor::undoBankChange()
+{
+    if (! bankHistory.undo())
+        return false;
+
+    announceUndoOrRedo (*this);
+    return true;
+}
+
+bool VrellAudioProcessor::redoBankChange()
+{
+    if (! bankHistory.redo())
+        return false;
+
+    announceUndoOrRedo (*this);
+    return true;
+}
+
 void VrellAudioProcessor::resetCurrentSample()
 {
+    const vrell::BankHistory::Scope step (bankHistory);
     if (const int i = currentSampleIndex.load(); isSampleIndex (i))
         bank.resetSampleSteps (i);
 
@@ -74,6 +108,7 @@ void VrellAudioProcessor::resetCurrentSample()
 
 void VrellAudioProcessor::resetAllSamples()
 {
+    const vrell::BankHistory::Scope step (bankHistory);
     // By explicit index: the audio thread keeps rewriting currentSampleIndex.
     for (int i = 0; i < vrell::kNumSamples; ++i)
         bank.resetSampleSteps (i);
@@ -83,6 +118,7 @@ void VrellAudioProcessor::resetAllSamples()
 
 void VrellAudioProcessor::resetCurrentOrnament()
 {
+    const vrell::BankHistory::Scope step (bankHistory);
     if (const int slot = currentOrnamentIndex.load(); isOrnamentDocumentSlot (slot))
         bank.resetOrnamentSteps (slot);
 
@@ -91,6 +127,7 @@ void VrellAudioProcessor::resetCurrentOrnament()
 
 void VrellAudioProcessor::resetAllOrnaments()
 {
+    const vrell::BankHistory::Scope step (bankHistory);
     for (int slot = 1; slot < vrell::kNumOrnamentSlots; ++slot)
         bank.resetOrnamentSteps (slot);
 
@@ -117,6 +154,7 @@ void VrellAudioProcessor::pasteSampleFromClipboard()
         return;
 
     const auto document = vrell::parseJsonText (juce::SystemClipboard::getTextFromClipboard());
+    const vrell::BankHistory::Scope step (bankHistory);
 
     if (vrell::readSampleDocument (document, bank, i))
         markTrackerDataDirty();
@@ -131,6 +169,7 @@ void VrellAudioProcessor::pasteOrnamentFromClipboard()
         return;
 
     const auto document = vrell::parseJsonText (juce::SystemClipboard::getTextFromClipboard());
+    const vrell::BankHistory::Scope step (bankHistory);
 
     if (vrell::readOrnamentClipboardDocument (document, bank, slot))
         markTrackerDataDirty();

@@ -39,6 +39,28 @@ TrackerGrid::~TrackerGrid()
     // The editor's callbacks point back here; a focus change during teardown must not reach us.
     nameEditor.onReturnKey = nullptr;
     nameEditor.onFocusLost = nullptr;
+
+    if (gestureOpen)
+        gestureCompleted();
+}
+
+void TrackerGrid::gestureStarted()
+{
+    // A press whose release never came ends there.
+    if (gestureOpen)
+        gestureCompleted();
+
+    gestureOpen = true;
+    processor.beginBankEdit();
+}
+
+void TrackerGrid::gestureCompleted()
+{
+    if (! gestureOpen)
+        return;
+
+    gestureOpen = false;
+    processor.endBankEdit();
 }
 
 //==============================================================================
@@ -106,6 +128,7 @@ void TrackerGrid::commitNameEdit()
 {
     const int target = nameEditTarget;
     nameEditTarget = 0;
+    const vrell::BankHistory::Scope step (processor.bankHistory);
 
     if (target == 1)
     {

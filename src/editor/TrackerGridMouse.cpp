@@ -31,14 +31,17 @@ void TrackerGrid::mouseDown (const juce::MouseEvent& e)
     const auto x = static_cast<float> (e.x);
     const auto y = static_cast<float> (e.y);
 
+    // A rename the press ends is a step of its own, before the press's gesture.
+    if (confirmKind == 0 && nameEditTarget != 0)
+        commitNameEdit();
+
+    gestureStarted();
+
     if (confirmKind != 0)
     {
         pressConfirmation (x, y, geo);
         return;
     }
-
-    if (nameEditTarget != 0)
-        commitNameEdit();
 
     if (x < kStripWidth && y >= kHeaderHeight)
     {
@@ -368,6 +371,7 @@ void TrackerGrid::mouseUp (const juce::MouseEvent&)
     valueDrag = false;
     ornamentDrag = false;
     pressedButton = -1;
+    gestureCompleted();
     repaint();
 }
 
@@ -380,6 +384,8 @@ void TrackerGrid::mouseDoubleClick (const juce::MouseEvent& e)
     if (confirmKind != 0 || x < kGridLeft || x > kGridLeft + geo.gw)
         return;
 
+    // Part of the press's gesture when it comes between press and release.
+    const vrell::BankHistory::Scope step (processor.bankHistory);
     const int col = columnAt (x, geo);
 
     if (viewMode == 0 && y >= kValueRowTop && y < kBarTop)
