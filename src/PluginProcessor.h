@@ -5,6 +5,7 @@
 
 #include "Parameters.h"
 #include "bank/Bank.h"
+#include "bank/BankFolder.h"
 #include "bank/BankHistory.h"
 #include "bank/CommandSupport.h"
 #include "engine/NoteStack.h"
@@ -93,6 +94,9 @@ public:
     std::atomic<int> currentSampleIndex { 0 };
     std::atomic<int> currentOrnamentIndex { 0 };
     std::atomic<int> playingStep { -1 };
+
+    // Where this instance's Load and Save dialogs open.
+    vrell::DialogFolder dialogFolder;
 
     // Lifetime flag, state lock and file-dialog launcher of the bank commands.
     vrell::CommandSupport commandSupport;

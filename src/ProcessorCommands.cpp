@@ -29,12 +29,24 @@ void postLoadAnnouncement (VrellAudioProcessor& processor)
                                      });
 }
 
+vrell::FileDialogRequest dialogRequest (VrellAudioProcessor& processor, const char* title, const char* extension, bool forSaving)
+{
+    return { title, juce::String ("*") + extension, forSaving, processor.dialogFolder.current() };
+}
+
 void launchSave (VrellAudioProcessor& processor, const char* title, const char* extension, juce::String text)
 {
-    processor.commandSupport.launchFileDialog ({ title, juce::String ("*") + extension, true },
-                                               [extension, text = std::move (text)] (const juce::File& chosen)
+    processor.commandSupport.launchFileDialog (dialogRequest (processor, title, extension, true),
+                                               [&processor, alive = processor.commandSupport.alive.share(), extension, text = std::move (text)] (const juce::File& chosen)
                                                {
+                                                   if (chosen == juce::File())
+                                                       return;
+
+                                                   // The file is written even when the processor has gone meanwhile.
                                                    vrell::saveDocumentFile (chosen, extension, text);
+
+                                                   if (alive->load())
+                                                       processor.dialogFolder.remember (chosen);
                                                });
 }
 
@@ -43,11 +55,13 @@ void launchSave (VrellAudioProcessor& processor, const char* title, const char* 
 void launchLoad (VrellAudioProcessor& processor, const char* title, const char* extension,
                  std::function<bool (VrellAudioProcessor&, const juce::File&)> load)
 {
-    processor.commandSupport.launchFileDialog ({ title, juce::String ("*") + extension, false },
+    processor.commandSupport.launchFileDialog (dialogRequest (processor, title, extension, false),
                                                [&processor, alive = processor.commandSupport.alive.share(), load = std::move (load)] (const juce::File& chosen)
                                                {
-                                                   if (! alive->load())
+                                                   if (! alive->load() || chosen == juce::File())
                                                        return;
+
+                                                   processor.dialogFolder.remember (chosen);
 
                                                    const vrell::BankHistory::Scope step (processor.bankHistory);
                                                    if (load (processor, chosen))
