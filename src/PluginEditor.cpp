@@ -245,11 +245,12 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
         { &noiseKnob, ParamIDs::patternNoise }, { &noiseLabel, "patternNoiseLabel" },
         { &volumeKnob, ParamIDs::noteVol }, { &volumeLabel, "noteVolLabel" },
         { &resizer, "resizer" }, { &aboutButton, "aboutButton" }, { &aboutOverlay, "aboutOverlay" },
-        { &aboutOkButton, "aboutOkButton" }, { &linkButton, "linkButton" },
+        { &aboutOkButton, "aboutOkButton" }, { &linkButton, "linkButton" }, { &messageLine, "messageLine" },
     };
     for (const auto& [component, id] : componentIDs)
         component->setComponentID (id);
 
+    upperPanel.addChildComponent (messageLine);
     aboutButton.toFront (false);
     aboutOverlay.toFront (false);
     addAndMakeVisible (resizer);
@@ -405,6 +406,7 @@ void VrellAudioProcessorEditor::resized()
     lowerPanel.setBounds (surface);
 
     trackerGrid.setBounds (upperPanel.getLocalBounds().withTrimmedLeft (90).reduced (2));
+    messageLine.setBounds (trackerGrid.getBounds().withSizeKeepingCentre (460, 24).withBottomY (trackerGrid.getBottom() - 30));
 
     const int a = upperPanel.getHeight() - 29;
     const int sampleCentreY = static_cast<int> (27.0f + 0.25f * static_cast<float> (a));

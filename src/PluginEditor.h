@@ -8,6 +8,7 @@
 #include "editor/AboutButtonLookAndFeel.h"
 #include "editor/AboutOverlay.h"
 #include "editor/LarkvaneLookAndFeel.h"
+#include "editor/MessageLine.h"
 #include "editor/SensitiveSlider.h"
 #include "editor/StealthLinkButton.h"
 #include "editor/TrackerGrid.h"
@@ -37,6 +38,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void parentHierarchyChanged() override;
+    // A failed load or save, in one line over the foot of the grid for a few seconds.
+    void showMessage (const juce::String& text) { messageLine.show (text); }
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void updateKnobEnablement();
@@ -73,6 +76,7 @@ private:
     juce::Label envShapeLabel, ratioLabel, valueLabel;
 
     ValueDragBox manualValueBox;
+    MessageLine messageLine;
     UndoKeys undoKeys { [this] { audioProcessor.undoBankChange(); }, [this] { audioProcessor.redoBankChange(); } };
 
     juce::Label commandLabel;

@@ -129,6 +129,12 @@ float VrellAudioProcessor::processSample (double frequency, double gate, bool tr
     return engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);
 }
 
+void VrellAudioProcessor::showMessage (const juce::String& text)
+{
+    if (auto* editor = dynamic_cast<VrellAudioProcessorEditor*> (getActiveEditor()))
+        editor->showMessage (text);
+}
+
 juce::AudioProcessorEditor* VrellAudioProcessor::createEditor()
 {
     return new VrellAudioProcessorEditor (*this);

@@ -74,6 +74,10 @@ public:
     bool undoBankChange();
     bool redoBankChange();
 
+    // One short line in the window for a few seconds (a failed load or save); message thread
+    // only, and nothing when the window is closed.
+    void showMessage (const juce::String& text);
+
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
     // One frame of the engine with this frame's note state; reads every parameter once.

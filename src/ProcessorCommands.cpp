@@ -43,29 +43,40 @@ void launchSave (VrellAudioProcessor& processor, const char* title, const char* 
                                                        return;
 
                                                    // The file is written even when the processor has gone meanwhile.
-                                                   vrell::saveDocumentFile (chosen, extension, text);
+                                                   const auto result = vrell::writeDocumentFile (chosen, extension, text);
 
-                                                   if (alive->load())
-                                                       processor.dialogFolder.remember (chosen);
+                                                   if (! alive->load())
+                                                       return;
+
+                                                   processor.dialogFolder.remember (chosen);
+
+                                                   if (result.failed())
+                                                       processor.showMessage ("Could not save " + vrell::withForcedExtension (chosen, extension).getFileName()
+                                                                              + ": " + result.getErrorMessage());
                                                });
 }
 
 // `load` runs when the dialog closes, only while the processor exists, and answers whether
-// the load is to be announced.
-void launchLoad (VrellAudioProcessor& processor, const char* title, const char* extension,
+// the load is to be announced. A file without a document of `type` is named in the window.
+void launchLoad (VrellAudioProcessor& processor, const char* title, const char* extension, const char* type,
                  std::function<bool (VrellAudioProcessor&, const juce::File&)> load)
 {
     processor.commandSupport.launchFileDialog (dialogRequest (processor, title, extension, false),
-                                               [&processor, alive = processor.commandSupport.alive.share(), load = std::move (load)] (const juce::File& chosen)
+                                               [&processor, alive = processor.commandSupport.alive.share(), type, load = std::move (load)] (const juce::File& chosen)
                                                {
                                                    if (! alive->load() || chosen == juce::File())
                                                        return;
 
                                                    processor.dialogFolder.remember (chosen);
 
-                                                   const vrell::BankHistory::Scope step (processor.bankHistory);
-                                                   if (load (processor, chosen))
-                                                       postLoadAnnouncement (processor);
+                                                   {
+                                                       const vrell::BankHistory::Scope step (processor.bankHistory);
+                                                       if (load (processor, chosen))
+                                                           postLoadAnnouncement (processor);
+                                                   }
+
+                                                   if (const auto problem = vrell::describeUnloadableFile (chosen, type); problem.isNotEmpty())
+                                                       processor.showMessage (problem);
                                                });
 }
 } // namespace
@@ -210,7 +221,7 @@ void VrellAudioProcessor::saveAllToFile()
 
 void VrellAudioProcessor::loadSampleFromFile()
 {
-    launchLoad (*this, "Load Sample", vrell::kSampleFileExtension,
+    launchLoad (*this, "Load Sample", vrell::kSampleFileExtension, vrell::kSampleDocumentType,
                 [] (VrellAudioProcessor& processor, const juce::File& chosen)
                 {
                     const int i = processor.currentSampleIndex.load();
@@ -225,7 +236,7 @@ void VrellAudioProcessor::loadOrnamentFromFile()
 
     // The slot is the one selected when the dialog closes; if that is "no ornament" by then,
     // there is nowhere to load into.
-    launchLoad (*this, "Load Ornament", vrell::kOrnamentFileExtension,
+    launchLoad (*this, "Load Ornament", vrell::kOrnamentFileExtension, vrell::kOrnamentDocumentType,
                 [] (VrellAudioProcessor& processor, const juce::File& chosen)
                 {
                     const int slot = processor.currentOrnamentIndex.load();
@@ -235,7 +246,7 @@ void VrellAudioProcessor::loadOrnamentFromFile()
 
 void VrellAudioProcessor::loadAllFromFile()
 {
-    launchLoad (*this, "Load All", vrell::kBankFileExtension,
+    launchLoad (*this, "Load All", vrell::kBankFileExtension, vrell::kBankDocumentType,
                 [] (VrellAudioProcessor& processor, const juce::File& chosen)
                 {
                     return vrell::loadBankFile (chosen, processor.bank);
