@@ -2,6 +2,7 @@
 
 #include "TrackerGrid.h"
 #include "PluginProcessor.h"
+#include "LarkvaneLookAndFeel.h"
 #include "TrackerGridLayout.h"
 
 using namespace vrell::gridlayout;
@@ -10,7 +11,7 @@ TrackerGrid::TrackerGrid (VrellAudioProcessor& p) : processor (p)
 {
     nameEditor.setMultiLine (false, true);
     nameEditor.setReturnKeyStartsNewLine (false);
-    nameEditor.setFont (juce::Font (12.0f, juce::Font::bold));
+    nameEditor.setFont (vrell::boldFont (12.0f));
     nameEditor.setJustification (juce::Justification::centredLeft);
     nameEditor.setBorder (juce::BorderSize<int> (0));
     nameEditor.setIndents (2, 0);
@@ -121,7 +122,9 @@ void TrackerGrid::startNameEdit (int target, juce::Rectangle<float> area, const 
     nameEditor.setText (name, juce::dontSendNotification);
     nameEditor.setVisible (true);
     nameEditor.grabKeyboardFocus();
-    nameEditor.selectAll();
+    // The whole name selected, so typing replaces it, with the caret after the text.
+    nameEditor.setCaretPosition (0);
+    nameEditor.moveCaretToEndOfLine (true);
 }
 
 void TrackerGrid::commitNameEdit()
