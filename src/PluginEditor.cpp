@@ -252,14 +252,16 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
         { &noiseKnob, ParamIDs::patternNoise }, { &noiseLabel, "patternNoiseLabel" },
         { &volumeKnob, ParamIDs::noteVol }, { &volumeLabel, "noteVolLabel" },
         { &resizer, "resizer" }, { &aboutButton, "aboutButton" }, { &aboutOverlay, "aboutOverlay" },
-        { &aboutOkButton, "aboutOkButton" }, { &linkButton, "linkButton" },
+        { &aboutOkButton, "aboutOkButton" }, { &linkButton, "linkButton" }, { &messageLine, "messageLine" },
     };
     for (const auto& [component, id] : componentIDs)
         component->setComponentID (id);
 
+    upperPanel.addChildComponent (messageLine);
     aboutButton.toFront (false);
     aboutOverlay.toFront (false);
     addAndMakeVisible (resizer);
+    undoKeys.listenTo (*this);
     startTimerHz (25);
     setSize (reopenWidth, heightForWidth (reopenWidth));
 }
@@ -352,6 +354,12 @@ void VrellAudioProcessorEditor::timerCallback()
         showManualValue (manualValueRaw->load());
 }
 
+void VrellAudioProcessorEditor::parentHierarchyChanged()
+{
+    // A host or the standalone puts the window into its own; the undo keys follow it there.
+    undoKeys.listenTo (*this);
+}
+
 void VrellAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (parameterID != ParamIDs::manualEnvVal)
@@ -405,6 +413,7 @@ void VrellAudioProcessorEditor::resized()
     lowerPanel.setBounds (surface);
 
     trackerGrid.setBounds (upperPanel.getLocalBounds().withTrimmedLeft (90).reduced (2));
+    messageLine.setBounds (trackerGrid.getBounds().withSizeKeepingCentre (460, 24).withBottomY (trackerGrid.getBottom() - 30));
 
     const int a = upperPanel.getHeight() - 29;
     const int sampleCentreY = static_cast<int> (27.0f + 0.25f * static_cast<float> (a));

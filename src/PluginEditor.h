@@ -8,9 +8,11 @@
 #include "editor/AboutButtonLookAndFeel.h"
 #include "editor/AboutOverlay.h"
 #include "editor/LarkvaneLookAndFeel.h"
+#include "editor/MessageLine.h"
 #include "editor/SensitiveSlider.h"
 #include "editor/StealthLinkButton.h"
 #include "editor/TrackerGrid.h"
+#include "editor/UndoKeys.h"
 #include "editor/ValueDragBox.h"
 
 #include <array>
@@ -35,6 +37,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    // A failed load or save, in one line over the foot of the grid for a few seconds.
+    void showMessage (const juce::String& text) { messageLine.show (text); }
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void updateKnobEnablement();
@@ -71,6 +76,8 @@ private:
     juce::Label envShapeLabel, ratioLabel, valueLabel;
 
     ValueDragBox manualValueBox;
+    MessageLine messageLine;
+    UndoKeys undoKeys { [this] { audioProcessor.undoBankChange(); }, [this] { audioProcessor.redoBankChange(); } };
 
     juce::Label commandLabel;
     juce::ComboBox commandSelector;

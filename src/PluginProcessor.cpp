@@ -122,6 +122,12 @@ int32_t VrellAudioProcessor::queryIAudioProcessor (const Steinberg::TUID iid, vo
     return vrell::queryPitchWheelMapping (iid, obj, vrell::ParamIDs::pitchBend);
 }
 
+void VrellAudioProcessor::showMessage (const juce::String& text)
+{
+    if (auto* editor = dynamic_cast<VrellAudioProcessorEditor*> (getActiveEditor()))
+        editor->showMessage (text);
+}
+
 juce::AudioProcessorEditor* VrellAudioProcessor::createEditor()
 {
     return new VrellAudioProcessorEditor (*this);

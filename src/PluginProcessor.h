@@ -5,6 +5,8 @@
 
 #include "Parameters.h"
 #include "bank/Bank.h"
+#include "bank/BankFolder.h"
+#include "bank/BankHistory.h"
 #include "bank/CommandSupport.h"
 #include "engine/MidiInput.h"
 #include "engine/NoteStack.h"
@@ -73,6 +75,18 @@ public:
     void loadOrnamentFromFile();
     void loadAllFromFile();
 
+    // Undo and redo of bank changes, on the message thread: one step per completed action.
+    // The grid opens a step when a gesture starts and ends it when the gesture is complete;
+    // the commands above record their own. Each answers whether the bank changed.
+    void beginBankEdit() { bankHistory.beginStep(); }
+    bool endBankEdit() { return bankHistory.endStep(); }
+    bool undoBankChange();
+    bool redoBankChange();
+
+    // One short line in the window for a few seconds (a failed load or save); message thread
+    // only, and nothing when the window is closed.
+    void showMessage (const juce::String& text);
+
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
     // One frame of the engine with this frame's note state; reads every parameter once.
@@ -88,10 +102,14 @@ public:
     int lastEditorHeight = 334;
 
     vrell::Bank bank;
+    vrell::BankHistory bankHistory { bank };
 
     std::atomic<int> currentSampleIndex { 0 };
     std::atomic<int> currentOrnamentIndex { 0 };
     std::atomic<int> playingStep { -1 };
+
+    // Where this instance's Load and Save dialogs open.
+    vrell::DialogFolder dialogFolder;
 
     // Lifetime flag, state lock and file-dialog launcher of the bank commands.
     vrell::CommandSupport commandSupport;

@@ -29,25 +29,54 @@ void postLoadAnnouncement (VrellAudioProcessor& processor)
                                      });
 }
 
+vrell::FileDialogRequest dialogRequest (VrellAudioProcessor& processor, const char* title, const char* extension, bool forSaving)
+{
+    return { title, juce::String ("*") + extension, forSaving, processor.dialogFolder.current() };
+}
+
 void launchSave (VrellAudioProcessor& processor, const char* title, const char* extension, juce::String text)
 {
-    processor.commandSupport.launchFileDialog ({ title, juce::String ("*") + extension, true },
-                                               [extension, text = std::move (text)] (const juce::File& chosen)
+    processor.commandSupport.launchFileDialog (dialogRequest (processor, title, extension, true),
+                                               [&processor, alive = processor.commandSupport.alive.share(), extension, text = std::move (text)] (const juce::File& chosen)
                                                {
-                                                   vrell::saveDocumentFile (chosen, extension, text);
+                                                   if (chosen == juce::File())
+                                                       return;
+
+                                                   // The file is written even when the processor has gone meanwhile.
+                                                   const auto result = vrell::writeDocumentFile (chosen, extension, text);
+
+                                                   if (! alive->load())
+                                                       return;
+
+                                                   processor.dialogFolder.remember (chosen);
+
+                                                   if (result.failed())
+                                                       processor.showMessage ("Could not save " + vrell::withForcedExtension (chosen, extension).getFileName()
+                                                                              + ": " + result.getErrorMessage());
                                                });
 }
 
 // `load` runs when the dialog closes, only while the processor exists, and answers whether
-// the load is to be announced.
-void launchLoad (VrellAudioProcessor& processor, const char* title, const char* extension,
+// the load is to be announced. A file without a document of `type` is named in the window.
+void launchLoad (VrellAudioProcessor& processor, const char* title, const char* extension, const char* type,
                  std::function<bool (VrellAudioProcessor&, const juce::File&)> load)
 {
-    processor.commandSupport.launchFileDialog ({ title, juce::String ("*") + extension, false },
-                                               [&processor, alive = processor.commandSupport.alive.share(), load = std::move (load)] (const juce::File& chosen)
+    processor.commandSupport.launchFileDialog (dialogRequest (processor, title, extension, false),
+                                               [&processor, alive = processor.commandSupport.alive.share(), type, load = std::move (load)] (const juce::File& chosen)
                                                {
-                                                   if (alive->load() && load (processor, chosen))
-                                                       postLoadAnnouncement (processor);
+                                                   if (! alive->load() || chosen == juce::File())
+                                                       return;
+
+                                                   processor.dialogFolder.remember (chosen);
+
+                                                   {
+                                                       const vrell::BankHistory::Scope step (processor.bankHistory);
+                                                       if (load (processor, chosen))
+                                                           postLoadAnnouncement (processor);
+                                                   }
+
+                                                   if (const auto problem = vrell::describeUnloadableFile (chosen, type); problem.isNotEmpty())
+                                                       processor.showMessage (problem);
                                                });
 }
 } // namespace
@@ -64,8 +93,38 @@ void VrellAudioProcessor::markTrackerDataDirty()
     updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
 }
 
+namespace
+{
+void announceUndoOrRedo (VrellAudioProcessor& processor)
+{
+    processor.markTrackerDataDirty();
+
+    if (auto* editor = processor.getActiveEditor())
+        editor->repaint();
+}
+} // namespace
+
+bool VrellAudioProcessor::undoBankChange()
+{
+    if (! bankHistory.undo())
+        return false;
+
+    announceUndoOrRedo (*this);
+    return true;
+}
+
+bool VrellAudioProcessor::redoBankChange()
+{
+    if (! bankHistory.redo())
+        return false;
+
+    announceUndoOrRedo (*this);
+    return true;
+}
+
 void VrellAudioProcessor::resetCurrentSample()
 {
+    const vrell::BankHistory::Scope step (bankHistory);
     if (const int i = currentSampleIndex.load(); isSampleIndex (i))
         bank.resetSampleSteps (i);
 
@@ -74,6 +133,7 @@ void VrellAudioProcessor::resetCurrentSample()
 
 void VrellAudioProcessor::resetAllSamples()
 {
+    const vrell::BankHistory::Scope step (bankHistory);
     // By explicit index: the audio thread keeps rewriting currentSampleIndex.
     for (int i = 0; i < vrell::kNumSamples; ++i)
         bank.resetSampleSteps (i);
@@ -83,6 +143,7 @@ void VrellAudioProcessor::resetAllSamples()
 
 void VrellAudioProcessor::resetCurrentOrnament()
 {
+    const vrell::BankHistory::Scope step (bankHistory);
     if (const int slot = currentOrnamentIndex.load(); isOrnamentDocumentSlot (slot))
         bank.resetOrnamentSteps (slot);
 
@@ -91,6 +152,7 @@ void VrellAudioProcessor::resetCurrentOrnament()
 
 void VrellAudioProcessor::resetAllOrnaments()
 {
+    const vrell::BankHistory::Scope step (bankHistory);
     for (int slot = 1; slot < vrell::kNumOrnamentSlots; ++slot)
         bank.resetOrnamentSteps (slot);
 
@@ -117,6 +179,7 @@ void VrellAudioProcessor::pasteSampleFromClipboard()
         return;
 
     const auto document = vrell::parseJsonText (juce::SystemClipboard::getTextFromClipboard());
+    const vrell::BankHistory::Scope step (bankHistory);
 
     if (vrell::readSampleDocument (document, bank, i))
         markTrackerDataDirty();
@@ -131,6 +194,7 @@ void VrellAudioProcessor::pasteOrnamentFromClipboard()
         return;
 
     const auto document = vrell::parseJsonText (juce::SystemClipboard::getTextFromClipboard());
+    const vrell::BankHistory::Scope step (bankHistory);
 
     if (vrell::readOrnamentClipboardDocument (document, bank, slot))
         markTrackerDataDirty();
@@ -157,7 +221,7 @@ void VrellAudioProcessor::saveAllToFile()
 
 void VrellAudioProcessor::loadSampleFromFile()
 {
-    launchLoad (*this, "Load Sample", vrell::kSampleFileExtension,
+    launchLoad (*this, "Load Sample", vrell::kSampleFileExtension, vrell::kSampleDocumentType,
                 [] (VrellAudioProcessor& processor, const juce::File& chosen)
                 {
                     const int i = processor.currentSampleIndex.load();
@@ -172,7 +236,7 @@ void VrellAudioProcessor::loadOrnamentFromFile()
 
     // The slot is the one selected when the dialog closes; if that is "no ornament" by then,
     // there is nowhere to load into.
-    launchLoad (*this, "Load Ornament", vrell::kOrnamentFileExtension,
+    launchLoad (*this, "Load Ornament", vrell::kOrnamentFileExtension, vrell::kOrnamentDocumentType,
                 [] (VrellAudioProcessor& processor, const juce::File& chosen)
                 {
                     const int slot = processor.currentOrnamentIndex.load();
@@ -182,7 +246,7 @@ void VrellAudioProcessor::loadOrnamentFromFile()
 
 void VrellAudioProcessor::loadAllFromFile()
 {
-    launchLoad (*this, "Load All", vrell::kBankFileExtension,
+    launchLoad (*this, "Load All", vrell::kBankFileExtension, vrell::kBankDocumentType,
                 [] (VrellAudioProcessor& processor, const juce::File& chosen)
                 {
                     return vrell::loadBankFile (chosen, processor.bank);

@@ -45,12 +45,19 @@ void VrellAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (! state.has_value())
         return;
 
+    // The history belongs to the bank being replaced: cleared before, so that no undo writes
+    // into the restored bank, and after, so that no step begun meanwhile is recorded.
+    bankHistory.clear();
+
     {
         const std::lock_guard<std::recursive_mutex> guard (commandSupport.stateLock);
         parameters.replaceState (juce::ValueTree::fromXml (*state->parameters));
     }
 
-    if (vrell::readBankDocument (state->bankDocument, bank))
+    const bool bankRestored = vrell::readBankDocument (state->bankDocument, bank);
+    bankHistory.clear();
+
+    if (bankRestored)
     {
         auto repaintEditor = [this, alive = commandSupport.alive.share()]
         {

@@ -24,10 +24,21 @@ juce::File withForcedExtension (const juce::File& chosen, const juce::String& ex
 // exists. Answers whether the file was written.
 bool saveDocumentFile (const juce::File& chosen, const juce::String& extension, const juce::String& text);
 
+// The same, answering why the file could not be written. The text goes to a temporary file
+// beside the target, which replaces the target only once every byte is on the disk: a full
+// disk or a read-only folder leaves the old file as it was and no temporary file behind.
+juce::Result writeDocumentFile (const juce::File& chosen, const juce::String& extension, const juce::String& text);
+
 // Loads from the chosen file into the bank and answers whether the load is to be announced:
 // the sample load announces any existing file, whatever it holds; the ornament and whole-bank
 // loads only a document of their type. A missing, unreadable or foreign file changes nothing.
 bool loadSampleFile (const juce::File& chosen, Bank& bank, int sampleIndex);
 bool loadOrnamentFile (const juce::File& chosen, Bank& bank, int slot);
 bool loadBankFile (const juce::File& chosen, Bank& bank);
+
+// One short line for the musician when the chosen file holds no document of `type` (one of the
+// document types): "Not a Vrell bank: name" for a foreign file, "Damaged Vrell bank: name" for
+// one of ours that is cut short or broken, "Cannot read name" for a file that cannot be read.
+// Empty when the file holds a document of that type.
+juce::String describeUnloadableFile (const juce::File& chosen, const char* type);
 } // namespace vrell

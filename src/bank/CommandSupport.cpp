@@ -10,7 +10,7 @@ int FileDialogRequest::flags() const noexcept
 
 void launchNativeFileDialog (const FileDialogRequest& request, FileDialogCompletion completion)
 {
-    auto chooser = std::make_shared<juce::FileChooser> (request.title, juce::File(), request.pattern, true, false, nullptr);
+    auto chooser = std::make_shared<juce::FileChooser> (request.title, request.folder, request.pattern, true, false, nullptr);
 
     chooser->launchAsync (request.flags(),
                           [chooser, completion = std::move (completion)] (const juce::FileChooser& closed)

@@ -35,6 +35,7 @@ struct FileDialogRequest
     juce::String title;
     juce::String pattern;
     bool forSaving = false;
+    juce::File folder; // where the dialog opens
 
     // The framework's browser flags: open or save mode, files selectable, no overwrite warning.
     int flags() const noexcept;
@@ -44,7 +45,7 @@ struct FileDialogRequest
 using FileDialogCompletion = std::function<void (const juce::File&)>;
 using FileDialogLauncher = std::function<void (const FileDialogRequest&, FileDialogCompletion)>;
 
-// One chooser per call, native, without initial file or parent component, launched
+// One chooser per call, native, opening in the request's folder, without parent component, launched
 // asynchronously; the chooser lives in a shared pointer that its own callback holds, so it
 // lasts until the dialog has closed.
 void launchNativeFileDialog (const FileDialogRequest& request, FileDialogCompletion completion);

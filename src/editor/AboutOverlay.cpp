@@ -10,6 +10,11 @@ juce::Rectangle<float> AboutOverlay::getPanelArea() const
     return { (static_cast<float> (getWidth()) - w) * 0.5f, (static_cast<float> (getHeight()) - h) * 0.5f, w, h };
 }
 
+juce::String AboutOverlay::versionLine()
+{
+    return juce::String ("Version ") + JucePlugin_VersionString;
+}
+
 void AboutOverlay::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour::fromFloatRGBA (0.05f, 0.05f, 0.05f, 0.85f));
@@ -22,7 +27,7 @@ void AboutOverlay::paint (juce::Graphics& g)
     g.drawRoundedRectangle (panel, 10.0f * s, 2.0f * s);
 
     g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (11.0f * s, juce::Font::bold));
+    g.setFont (vrell::boldFont (11.0f * s));
     const int left = static_cast<int> (panel.getX());
     const int width = static_cast<int> (panelWidth * s);
     const int lineHeight = static_cast<int> (15.0f * s);
@@ -32,5 +37,5 @@ void AboutOverlay::paint (juce::Graphics& g)
                     juce::Justification::centred, true);
     };
     line ("Vrell", 10.0f);
-    line ("Version 1.0.3", 40.0f);
+    line (versionLine(), 40.0f);
 }

@@ -19,6 +19,9 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    // "Version x.y.z", from the version the build gives the plug-in.
+    static juce::String versionLine();
+
     float scale = 1.0f;
 
 private:

@@ -18,6 +18,18 @@ void installEmbeddedTypeface()
 }
 } // namespace
 
+juce::Font vrell::boldFont (float height)
+{
+    // Made once, on first use, and shared by every window of the process.
+    static const juce::Typeface::Ptr bold = juce::Typeface::createSystemTypefaceFor (
+        BinaryData::RobotoBold_ttf, static_cast<size_t> (BinaryData::RobotoBold_ttfSize));
+
+    if (bold == nullptr)
+        return juce::Font (height, juce::Font::bold);
+
+    return juce::Font (bold).withHeight (height);
+}
+
 LarkvaneLookAndFeel::LarkvaneLookAndFeel()
 {
     installEmbeddedTypeface();

@@ -5,6 +5,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace vrell
+{
+// Text in the embedded Roboto Bold. A font that only asks for bold would be drawn with the
+// regular face: the framework resolves every sans-serif request to the one default typeface.
+juce::Font boldFont (float height);
+} // namespace vrell
+
 namespace vrell::palette
 {
 inline const juce::Colour windowBackground { 30, 33, 40 };

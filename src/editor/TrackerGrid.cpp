@@ -2,6 +2,7 @@
 
 #include "TrackerGrid.h"
 #include "PluginProcessor.h"
+#include "LarkvaneLookAndFeel.h"
 #include "TrackerGridLayout.h"
 
 using namespace vrell::gridlayout;
@@ -10,7 +11,7 @@ TrackerGrid::TrackerGrid (VrellAudioProcessor& p) : processor (p)
 {
     nameEditor.setMultiLine (false, true);
     nameEditor.setReturnKeyStartsNewLine (false);
-    nameEditor.setFont (juce::Font (12.0f, juce::Font::bold));
+    nameEditor.setFont (vrell::boldFont (12.0f));
     nameEditor.setJustification (juce::Justification::centredLeft);
     nameEditor.setBorder (juce::BorderSize<int> (0));
     nameEditor.setIndents (2, 0);
@@ -39,6 +40,28 @@ TrackerGrid::~TrackerGrid()
     // The editor's callbacks point back here; a focus change during teardown must not reach us.
     nameEditor.onReturnKey = nullptr;
     nameEditor.onFocusLost = nullptr;
+
+    if (gestureOpen)
+        gestureCompleted();
+}
+
+void TrackerGrid::gestureStarted()
+{
+    // A press whose release never came ends there.
+    if (gestureOpen)
+        gestureCompleted();
+
+    gestureOpen = true;
+    processor.beginBankEdit();
+}
+
+void TrackerGrid::gestureCompleted()
+{
+    if (! gestureOpen)
+        return;
+
+    gestureOpen = false;
+    processor.endBankEdit();
 }
 
 //==============================================================================
@@ -99,13 +122,16 @@ void TrackerGrid::startNameEdit (int target, juce::Rectangle<float> area, const 
     nameEditor.setText (name, juce::dontSendNotification);
     nameEditor.setVisible (true);
     nameEditor.grabKeyboardFocus();
-    nameEditor.selectAll();
+    // The whole name selected, so typing replaces it, with the caret after the text.
+    nameEditor.setCaretPosition (0);
+    nameEditor.moveCaretToEndOfLine (true);
 }
 
 void TrackerGrid::commitNameEdit()
 {
     const int target = nameEditTarget;
     nameEditTarget = 0;
+    const vrell::BankHistory::Scope step (processor.bankHistory);
     const auto text = nameEditor.getText();
     bool renamed = false;
 

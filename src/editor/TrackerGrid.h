@@ -38,6 +38,10 @@ public:
     // Stores the name editor's text into the current sample or ornament and closes the editor.
     void commitNameEdit();
 
+    // Where a mouse gesture begins and where it is complete: one undo step per gesture.
+    void gestureStarted();
+    void gestureCompleted();
+
 private:
     // The layout, derived from the component's size on every use so that nothing goes stale.
     struct Geometry
@@ -102,6 +106,7 @@ private:
     juce::Rectangle<float> buttonSetToggleArea;
     juce::Rectangle<float> buttonAreas[4];
     int nameEditTarget = 0;
+    bool gestureOpen = false;
     juce::TextEditor nameEditor { {}, 0 };
     bool editChanged = false;
 

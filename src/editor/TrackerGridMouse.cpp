@@ -32,14 +32,17 @@ void TrackerGrid::mouseDown (const juce::MouseEvent& e)
     const auto x = static_cast<float> (e.x);
     const auto y = static_cast<float> (e.y);
 
+    // A rename the press ends is a step of its own, before the press's gesture.
+    if (confirmKind == 0 && nameEditTarget != 0)
+        commitNameEdit();
+
+    gestureStarted();
+
     if (confirmKind != 0)
     {
         pressConfirmation (x, y, geo);
         return;
     }
-
-    if (nameEditTarget != 0)
-        commitNameEdit();
 
     if (x < kStripWidth && y >= kHeaderHeight)
     {
@@ -385,6 +388,7 @@ void TrackerGrid::mouseUp (const juce::MouseEvent&)
     valueDrag = false;
     ornamentDrag = false;
     pressedButton = -1;
+    gestureCompleted();
     repaint();
     finishEdit();
 }
@@ -398,6 +402,8 @@ void TrackerGrid::mouseDoubleClick (const juce::MouseEvent& e)
     if (confirmKind != 0 || x < kGridLeft || x > kGridLeft + geo.gw)
         return;
 
+    // Part of the press's gesture when it comes between press and release.
+    const vrell::BankHistory::Scope step (processor.bankHistory);
     const int col = columnAt (x, geo);
 
     if (viewMode == 0 && y >= kValueRowTop && y < kBarTop)

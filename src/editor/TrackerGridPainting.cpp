@@ -3,6 +3,7 @@
 
 #include "TrackerGrid.h"
 #include "PluginProcessor.h"
+#include "LarkvaneLookAndFeel.h"
 #include "TrackerGridLayout.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ const juce::Colour kLoopGreen = floatRgb (0.2f, 0.8f, 0.2f);
 const juce::Colour kRowLabelColour = rgb (160, 165, 175);
 
 juce::Font plainFont (float height) { return juce::Font (height, juce::Font::plain); }
-juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold); }
+juce::Font boldFont (float height) { return vrell::boldFont (height); }
 
 // Width of the glyph bounding box of the whole text, whitespace included, rounded up.
 int textWidthRoundedUp (const juce::Font& font, const juce::String& text)

@@ -94,6 +94,7 @@ void ValueDragBox::mouseDoubleClick (const juce::MouseEvent&)
     entry->setColour (juce::TextEditor::backgroundColourId, vrell::palette::fieldFill);
     entry->setColour (juce::TextEditor::textColourId, juce::Colours::white);
     entry->setColour (juce::TextEditor::outlineColourId, vrell::palette::accent);
+    entry->setColour (juce::TextEditor::focusedOutlineColourId, vrell::palette::accent);
     entry->setInputRestrictions (10, "0123456789");
     entry->setText (juce::String (static_cast<juce::int64> (value)), false);
     entry->selectAll();

@@ -6,6 +6,8 @@
 // settings. And the window asks for no audio input: the instrument makes its sound from MIDI
 // alone, so there is nothing to record and no feedback loop to warn about.
 
+#include "PluginProcessor.h"
+
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -13,6 +15,8 @@
 
 namespace
 {
+const char* const dialogFolderKey = "dialogFolder";
+
 class VrellStandaloneApp : public juce::JUCEApplication
 {
 public:
@@ -42,6 +46,7 @@ public:
                                                juce::ResizableWindow::backgroundColourId),
                                            settings.getUserSettings(), false, juce::String(), nullptr,
                                            noInputStereoOutput, openEveryMidiInput);
+        keepDialogFolderInSettings();
         window->setVisible (true);
     }
 
@@ -71,6 +76,20 @@ public:
     }
 
 private:
+    // The folder the Load and Save dialogs opened last outlives the program.
+    void keepDialogFolderInSettings()
+    {
+        auto* processor = dynamic_cast<VrellAudioProcessor*> (window->getAudioProcessor());
+        auto* properties = settings.getUserSettings();
+        if (processor == nullptr || properties == nullptr)
+            return;
+
+        if (const auto saved = properties->getValue (dialogFolderKey); juce::File::isAbsolutePath (saved))
+            processor->dialogFolder.setLastUsed (juce::File (saved));
+        processor->dialogFolder.onChange = [properties] (const juce::File& folder)
+        { properties->setValue (dialogFolderKey, folder.getFullPathName()); };
+    }
+
     juce::ApplicationProperties settings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
 };

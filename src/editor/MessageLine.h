@@ -1,0 +1,29 @@
+#pragma once
+
+// One short line that tells the musician what went wrong (a file that would not load or save),
+// shown over the foot of the grid for a few seconds. It never takes the mouse or the keys, so
+// the window goes on working underneath it.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MessageLine : public juce::Component,
+                    private juce::Timer
+{
+public:
+    static constexpr int shownMilliseconds = 4000;
+
+    MessageLine();
+
+    // Shows the text (replacing one still shown) and hides it after shownMilliseconds.
+    void show (const juce::String& text);
+    const juce::String& getText() const noexcept { return text; }
+
+    void paint (juce::Graphics&) override;
+
+private:
+    void timerCallback() override;
+
+    juce::String text;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MessageLine)
+};
