@@ -204,7 +204,7 @@ TEST (BlockLoop, ProcessBlockNeverAllocates)
     juce::uint8 sysex[300] = {};
     midi.ensureSize (4096);
 
-    size_t allocations = 0;
+    size_t allocations = 0, releases = 0;
     for (int block = 0; block < 400; ++block)
     {
         midi.clear();
@@ -218,6 +218,8 @@ TEST (BlockLoop, ProcessBlockNeverAllocates)
         testing_support::RealtimeCounter counter;
         processor->processBlock (buffer, midi);
         allocations += counter.allocations();
+        releases += counter.releases();
     }
     EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (releases, 0u);
 }
