@@ -11,6 +11,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 class VrellAudioProcessor : public juce::AudioProcessor
@@ -88,23 +89,12 @@ public:
     vrell::CommandSupport commandSupport;
 
 private:
-    // Raw parameter handles, fetched once in this order when the tree exists.
-    std::atomic<float>* perfectTuneParam = nullptr;
-    std::atomic<float>* patternNoiseParam = nullptr;
-    std::atomic<float>* envShapeParam = nullptr;
-    std::atomic<float>* ratioIdxParam = nullptr;
-    std::atomic<float>* noteVolParam = nullptr;
-    std::atomic<float>* cmdTypeParam = nullptr;
-    std::atomic<float>* cmdSpeedParam = nullptr;
-    std::atomic<float>* cmdStepsParam = nullptr;
-    std::atomic<float>* gateOnParam = nullptr;
-    std::atomic<float>* gateOffParam = nullptr;
-    std::atomic<float>* smpStartStepParam = nullptr;
-    std::atomic<float>* ornStartStepParam = nullptr;
-    std::atomic<float>* envModeParam = nullptr;
-    std::atomic<float>* manualEnvValParam = nullptr;
-    std::atomic<float>* sampleParam = nullptr;
-    std::atomic<float>* ornamentParam = nullptr;
+    // Raw parameter handles, one per entry of the parameter table and in its order, fetched once
+    // when the tree exists.
+    std::array<std::atomic<float>*, vrell::kNumParameters> parameterValues {};
+    static constexpr int kSampleValue = vrell::parameterIndex (vrell::ParamIDs::sample);
+    static constexpr int kOrnamentValue = vrell::parameterIndex (vrell::ParamIDs::ornament);
+    static_assert (kSampleValue >= 0 && kOrnamentValue >= 0);
 
     juce::AudioProcessorValueTreeState parameters;
 

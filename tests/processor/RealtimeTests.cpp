@@ -13,16 +13,12 @@
 #include <limits>
 #include <mutex>
 #include <random>
+#include <vector>
 
 namespace
 {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-const char* const kParameterIds[] = { "perfectTune", "patternNoise", "envShape", "ratioIdx", "noteVol",
-                                      "cmdType", "cmdSpeed", "cmdSteps", "gateOn", "gateOff",
-                                      "smpStartStep", "ornStartStep", "envMode", "manualEnvVal",
-                                      "sample", "ornament" };
 
 // Every kind of message a host may deliver, several on one frame, some past the block's end.
 void addMidi (juce::MidiBuffer& midi, std::mt19937& random, int frames)
@@ -185,6 +181,11 @@ TEST (Realtime, NoPathThroughProcessBlockAllocatesOrLocks)
         if (c.prepared)
             processor.prepareToPlay (44100.0, 512);
 
+        std::vector<juce::RangedAudioParameter*> parameters;   // every parameter the processor has
+        for (auto* parameter : processor.getParameters().processor.getParameters())
+            parameters.push_back (dynamic_cast<juce::RangedAudioParameter*> (parameter));
+        ASSERT_FALSE (parameters.empty());
+
         juce::AudioBuffer<float> buffer (c.channels, c.frames);
         juce::MidiBuffer midi;
         midi.ensureSize (8192);
@@ -197,15 +198,16 @@ TEST (Realtime, NoPathThroughProcessBlockAllocatesOrLocks)
             addMidi (midi, random, c.frames);
 
             // Automation through the raw values the audio thread reads, in range and far outside.
-            for (const auto* id : kParameterIds)
+            for (auto* parameter : parameters)
             {
+                const auto& id = parameter->paramID;
                 auto& raw = *processor.getParameters().getRawParameterValue (id);
                 const float choice[] = { wild (random), kInf, -kInf, kNaN, 0.0f, static_cast<float> (block % 17) };
                 raw.store (choice[(block + static_cast<int> (id[0])) % 6]);
             }
             if (block % 5 == 4)
-                for (const auto* id : kParameterIds)
-                    processor.getParameters().getParameter (id)->setValueNotifyingHost (static_cast<float> (block % 7) / 6.0f);
+                for (auto* parameter : parameters)
+                    parameter->setValueNotifyingHost (static_cast<float> (block % 7) / 6.0f);
 
             if (c.prepared)
                 disturb (processor, block, random, state, bankDocument);
