@@ -71,7 +71,9 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
         EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second);
     }
     if (params.size() == 17)
+    {
         EXPECT_TRUE (params[16]->getName (100).containsIgnoreCase ("bypass"));
+    }
 }
 
 TEST (HostedPlugin, StateSurvivesGetSetGet)

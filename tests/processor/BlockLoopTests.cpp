@@ -160,8 +160,10 @@ TEST (BlockLoop, OutputGoesToTheFirstTwoChannelsOnly)
 
         EXPECT_GT (buffer.getMagnitude (0, 0, 2048), 0.0f);
         if (channels > 1)
+        {
             for (int j = 0; j < 2048; ++j)
                 ASSERT_EQ (buffer.getSample (1, j), buffer.getSample (0, j));
+        }
         for (int ch = 2; ch < channels; ++ch)
             EXPECT_EQ (buffer.getMagnitude (ch, 0, 2048), 0.0f);
     }
