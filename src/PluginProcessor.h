@@ -5,7 +5,7 @@
 
 #include "Parameters.h"
 #include "bank/Bank.h"
-#include "bank/CommandSupport.h"
+#include "CommandSupport.h"
 #include "engine/NoteStack.h"
 #include "engine/VrellEngine.h"
 
