@@ -14,6 +14,11 @@
 // before the C library's (or a sanitizer's), for the framework's code and for the shared
 // libraries alike: each counts on the counting thread and calls the next definition.
 
+// The heap is entered before a sanitizer's own start-up has finished (it allocates while it
+// looks up the functions it wraps), when code instrumented by it cannot run yet: the functions
+// on that path are left uninstrumented.
+#define VRELL_UNINSTRUMENTED __attribute__ ((no_sanitize ("address", "thread", "undefined")))
+
 namespace
 {
 thread_local bool counting = false;
@@ -24,7 +29,7 @@ thread_local size_t lockCount = 0;
 // The next definition of a symbol after this program's own: the C library's (or a sanitizer's
 // wrapper of it).
 template <typename Function>
-Function next (const char* name)
+VRELL_UNINSTRUMENTED Function next (const char* name)
 {
     auto* symbol = dlsym (RTLD_NEXT, name);
     if (symbol == nullptr)
@@ -50,13 +55,13 @@ bool lookingUp = false;
 alignas (std::max_align_t) unsigned char arena[16384];
 size_t arenaUsed = 0;
 
-bool inArena (const void* p) noexcept
+VRELL_UNINSTRUMENTED bool inArena (const void* p) noexcept
 {
     const auto* byte = static_cast<const unsigned char*> (p);
     return byte >= arena && byte < arena + sizeof (arena);
 }
 
-void* arenaAllocate (size_t size) noexcept
+VRELL_UNINSTRUMENTED void* arenaAllocate (size_t size) noexcept
 {
     const size_t rounded = (size + alignof (std::max_align_t) - 1) & ~(alignof (std::max_align_t) - 1);
     if (rounded > sizeof (arena) - arenaUsed)
@@ -66,7 +71,7 @@ void* arenaAllocate (size_t size) noexcept
     return p;
 }
 
-const HeapFunctions& heap() noexcept
+VRELL_UNINSTRUMENTED const HeapFunctions& heap() noexcept
 {
     if (realHeap.free == nullptr && ! lookingUp)
     {
@@ -84,7 +89,7 @@ const HeapFunctions& heap() noexcept
     return realHeap;
 }
 
-void countAllocation() noexcept
+VRELL_UNINSTRUMENTED void countAllocation() noexcept
 {
     if (counting)
         ++allocationCount;
@@ -114,7 +119,7 @@ const RwLock realWriteLock = next<RwLock> ("pthread_rwlock_wrlock");
 
 // Every block of the framework's containers (HeapBlock: Array, MidiBuffer, MemoryBlock), of the
 // standard library and of operator new below passes through these.
-extern "C" void* malloc (size_t size) noexcept
+extern "C" VRELL_UNINSTRUMENTED void* malloc (size_t size) noexcept
 {
     const auto& real = heap();
     if (real.malloc == nullptr)
@@ -123,7 +128,7 @@ extern "C" void* malloc (size_t size) noexcept
     return real.malloc (size);
 }
 
-extern "C" void* calloc (size_t count, size_t size) noexcept
+extern "C" VRELL_UNINSTRUMENTED void* calloc (size_t count, size_t size) noexcept
 {
     const auto& real = heap();
     if (real.calloc == nullptr)
@@ -132,7 +137,7 @@ extern "C" void* calloc (size_t count, size_t size) noexcept
     return real.calloc (count, size);
 }
 
-extern "C" void* realloc (void* p, size_t size) noexcept
+extern "C" VRELL_UNINSTRUMENTED void* realloc (void* p, size_t size) noexcept
 {
     const auto& real = heap();
     if (real.realloc == nullptr)
@@ -149,7 +154,7 @@ extern "C" void* realloc (void* p, size_t size) noexcept
     return real.realloc (p, size);
 }
 
-extern "C" void* aligned_alloc (size_t alignment, size_t size) noexcept
+extern "C" VRELL_UNINSTRUMENTED void* aligned_alloc (size_t alignment, size_t size) noexcept
 {
     const auto& real = heap();
     if (real.alignedAlloc == nullptr)
@@ -158,7 +163,7 @@ extern "C" void* aligned_alloc (size_t alignment, size_t size) noexcept
     return real.alignedAlloc (alignment, size);
 }
 
-extern "C" int posix_memalign (void** result, size_t alignment, size_t size) noexcept
+extern "C" VRELL_UNINSTRUMENTED int posix_memalign (void** result, size_t alignment, size_t size) noexcept
 {
     const auto& real = heap();
     if (real.posixMemalign == nullptr)
@@ -167,7 +172,7 @@ extern "C" int posix_memalign (void** result, size_t alignment, size_t size) noe
     return real.posixMemalign (result, alignment, size);
 }
 
-extern "C" void free (void* p) noexcept
+extern "C" VRELL_UNINSTRUMENTED void free (void* p) noexcept
 {
     if (p == nullptr || inArena (p))
         return;
