@@ -27,6 +27,6 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRELL_S
 cmake --build "$tsan" --target vrell_stress_tests -j"$jobs"
 # The test runs 20 seconds under ThreadSanitizer unless VRELL_STRESS_SECONDS says otherwise.
 (cd "$tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/stress/tsan.supp" \
-   run_ctest -R '^stress$')
+   run_ctest -R '^stress\.')
 
 bash "$root/scripts/fuzz.sh" --runs "${VRELL_FUZZ_RUNS:-20000}"

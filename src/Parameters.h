@@ -1,9 +1,15 @@
 #pragma once
 
-// The host parameters (the sixteen sound settings, then the pitch wheel's two): their IDs, their value texts and the layout the processor's
-// parameter tree is built from.
+// The host parameters (the sixteen sound settings, then the pitch wheel's two): one table holds
+// each one's ID, name, range, default, version hint, value text and the field of the engine's
+// parameter block its value lands in. The parameter layout, the processor's raw handles, the
+// renderer's settings and the tests all walk it, in its order.
+
+#include "engine/EngineParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <iterator>
 
 namespace vrell
 {
@@ -32,6 +38,9 @@ namespace ParamIDs
     inline constexpr const char* pitchBend = "pitchBend";
 } // namespace ParamIDs
 
+// The parameter tree's type: the tag of its XML in the host state, read back from the tree.
+inline constexpr const char* kParameterTreeType = "Parameters";
+
 // Value texts, shared by the host's display and the editor's knobs. Each clamps the value
 // into its table, so no value reads outside it.
 inline constexpr const char* kEnvShapeNames[] = { "8", "A", "C", "E", "F" };
@@ -45,7 +54,68 @@ juce::String ratioText (int value);
 juce::String commandText (int value);
 juce::String noteVolText (int value);
 juce::String perfectTuneText (bool value);
-juce::String pitchBendRangeText (float semitones);
+juce::String hundredthsText (float value);
+
+// A juce::AudioParameterInt, a juce::AudioParameterBool, or a juce::AudioParameterFloat in
+// steps of 0.01 whose text shows two decimals.
+enum class ParameterKind { whole, toggle, hundredths };
+
+struct ParameterInfo
+{
+    const char* id;
+    const char* name;
+    ParameterKind kind;
+    int minimum;
+    int maximum;
+    int defaultValue;   // a toggle's: 0 or 1
+    int versionHint;
+    juce::String (*text) (int value) = nullptr;         // the value's text; the framework's own when null
+    float EngineParameters::*engineField = nullptr;     // where the engine reads it; null when it does not
+    bool automatable = true;
+    const char* label = "";                              // the unit a host shows beside the value
+};
+
+// The order is the host's: parameters are only ever added at the end.
+inline constexpr ParameterInfo kParameters[] = {
+    { ParamIDs::sample, "Active Sample", ParameterKind::whole, 1, 16, 1, 0, nullptr, &EngineParameters::sample },
+    { ParamIDs::ornament, "Active Ornament", ParameterKind::whole, 0, 16, 0, 0, nullptr, &EngineParameters::ornament },
+    { ParamIDs::perfectTune, "Native/Perfect Pitch", ParameterKind::toggle, 0, 1, 1, 0,
+      [] (int value) { return perfectTuneText (value != 0); }, &EngineParameters::perfectTune },
+    { ParamIDs::envShape, "Envelope/Tone", ParameterKind::whole, 0, 4, 4, 1, envShapeText, &EngineParameters::envShape },
+    { ParamIDs::envMode, "Manual Envelope Toggle", ParameterKind::toggle, 0, 1, 0, 0, nullptr, &EngineParameters::envMode },
+    { ParamIDs::manualEnvVal, "Manual Envelope Value", ParameterKind::whole, 0, 65535, 0, 0, nullptr, &EngineParameters::manualEnvVal },
+    { ParamIDs::ratioIdx, "Ratio", ParameterKind::whole, 0, 7, 0, 1, ratioText, &EngineParameters::ratioIdx },
+    { ParamIDs::cmdType, "Command", ParameterKind::whole, 0, 8, 0, 1, commandText, &EngineParameters::cmdType },
+    { ParamIDs::cmdSpeed, "Command Speed", ParameterKind::whole, 0, 15, 0, 0, nullptr, &EngineParameters::cmdSpeed },
+    { ParamIDs::cmdSteps, "Command Steps", ParameterKind::whole, 0, 255, 0, 0, nullptr, &EngineParameters::cmdSteps },
+    { ParamIDs::gateOn, "Gate Sound On", ParameterKind::whole, 0, 15, 0, 0, nullptr, &EngineParameters::gateOn },
+    { ParamIDs::gateOff, "Gate Sound Off", ParameterKind::whole, 0, 15, 0, 0, nullptr, &EngineParameters::gateOff },
+    { ParamIDs::smpStartStep, "Sample Start Step", ParameterKind::whole, 0, 63, 0, 0, nullptr, &EngineParameters::smpStartStep },
+    { ParamIDs::ornStartStep, "Ornament Start Step", ParameterKind::whole, 0, 63, 0, 0, nullptr, &EngineParameters::ornStartStep },
+    { ParamIDs::patternNoise, "Global Noise", ParameterKind::whole, 0, 31, 0, 0, nullptr, &EngineParameters::patternNoise },
+    { ParamIDs::noteVol, "Global Volume", ParameterKind::whole, 0, 15, 15, 1, noteVolText, &EngineParameters::noteVol },
+    // After the sixteen, neither automatable: the range is a setting saved with the project, the
+    // wheel a performance gesture that a VST3 host maps to a parameter.
+    { ParamIDs::pitchBendRange, "Pitch Bend Range", ParameterKind::hundredths, 0, 24, 2, 2, nullptr, nullptr, false, "semitones" },
+    { ParamIDs::pitchBend, "Pitch Bend", ParameterKind::whole, -8192, 8191, 0, 2, nullptr, nullptr, false },
+};
+
+inline constexpr int kNumParameters = static_cast<int> (std::size (kParameters));
+
+// The table position of an ID, or -1; evaluated while compiling where the ID is a constant.
+constexpr int parameterIndex (const char* id) noexcept
+{
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        const char* a = kParameters[i].id;
+        const char* b = id;
+        while (*a != 0 && *a == *b)
+            ++a, ++b;
+        if (*a == *b)
+            return i;
+    }
+    return -1;
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 } // namespace vrell

@@ -6,27 +6,10 @@ VrellAudioProcessor::VrellAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, juce::Identifier ("Parameters"), createParameterLayout())
+      parameters (*this, nullptr, juce::Identifier (vrell::kParameterTreeType), createParameterLayout())
 {
-    using namespace vrell;
-    perfectTuneParam = parameters.getRawParameterValue (ParamIDs::perfectTune);
-    patternNoiseParam = parameters.getRawParameterValue (ParamIDs::patternNoise);
-    envShapeParam = parameters.getRawParameterValue (ParamIDs::envShape);
-    ratioIdxParam = parameters.getRawParameterValue (ParamIDs::ratioIdx);
-    noteVolParam = parameters.getRawParameterValue (ParamIDs::noteVol);
-    cmdTypeParam = parameters.getRawParameterValue (ParamIDs::cmdType);
-    cmdSpeedParam = parameters.getRawParameterValue (ParamIDs::cmdSpeed);
-    cmdStepsParam = parameters.getRawParameterValue (ParamIDs::cmdSteps);
-    gateOnParam = parameters.getRawParameterValue (ParamIDs::gateOn);
-    gateOffParam = parameters.getRawParameterValue (ParamIDs::gateOff);
-    smpStartStepParam = parameters.getRawParameterValue (ParamIDs::smpStartStep);
-    ornStartStepParam = parameters.getRawParameterValue (ParamIDs::ornStartStep);
-    envModeParam = parameters.getRawParameterValue (ParamIDs::envMode);
-    manualEnvValParam = parameters.getRawParameterValue (ParamIDs::manualEnvVal);
-    sampleParam = parameters.getRawParameterValue (ParamIDs::sample);
-    ornamentParam = parameters.getRawParameterValue (ParamIDs::ornament);
-    pitchBendRangeParam = parameters.getRawParameterValue (ParamIDs::pitchBendRange);
-    pitchBendParam = parameters.getRawParameterValue (ParamIDs::pitchBend);
+    for (int i = 0; i < vrell::kNumParameters; ++i)
+        parameterValues[static_cast<size_t> (i)] = parameters.getRawParameterValue (vrell::kParameters[i].id);
 }
 
 VrellAudioProcessor::~VrellAudioProcessor() = default;
@@ -60,13 +43,13 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     const auto lastEvent = midi.cend();
 
     // The host's side of the wheel lands at the start of the block, its own resolution.
-    midiInput.takeBendRangeParameter (pitchBendRangeParam->load());
-    midiInput.takeBendParameter (pitchBendParam->load());
+    midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
+    midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
 
     for (int j = 0; j < numFrames; ++j)
     {
-        const int sampleIndex = juce::jlimit (1, 16, vrell::parameterToInt (sampleParam->load())) - 1;
-        const int ornamentSlot = vrell::parameterToInt (ornamentParam->load());
+        const int sampleIndex = juce::jlimit (1, 16, vrell::parameterToInt (parameterValues[kSampleValue]->load())) - 1;
+        const int ornamentSlot = vrell::parameterToInt (parameterValues[kOrnamentValue]->load());
         bool triggered = false;
 
         while (event != lastEvent && (*event).samplePosition < j)
@@ -93,22 +76,9 @@ float VrellAudioProcessor::processSample (double frequency, double gate, bool tr
                                           int ornamentSlot) noexcept
 {
     vrell::EngineParameters p;
-    p.perfectTune = perfectTuneParam->load();
-    p.patternNoise = patternNoiseParam->load();
-    p.envShape = envShapeParam->load();
-    p.ratioIdx = ratioIdxParam->load();
-    p.noteVol = noteVolParam->load();
-    p.cmdType = cmdTypeParam->load();
-    p.cmdSpeed = cmdSpeedParam->load();
-    p.cmdSteps = cmdStepsParam->load();
-    p.gateOn = gateOnParam->load();
-    p.gateOff = gateOffParam->load();
-    p.smpStartStep = smpStartStepParam->load();
-    p.ornStartStep = ornStartStepParam->load();
-    p.envMode = envModeParam->load();
-    p.manualEnvVal = manualEnvValParam->load();
-    p.sample = sampleParam->load();
-    p.ornament = ornamentParam->load();
+    for (int i = 0; i < vrell::kNumParameters; ++i)
+        if (const auto field = vrell::kParameters[i].engineField)
+            p.*field = parameterValues[static_cast<size_t> (i)]->load();
     return engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);
 }
 

@@ -5,15 +5,16 @@
 
 #include "Parameters.h"
 #include "bank/Bank.h"
+#include "CommandSupport.h"
 #include "bank/BankFolder.h"
 #include "bank/BankHistory.h"
-#include "bank/CommandSupport.h"
 #include "engine/MidiInput.h"
 #include "engine/NoteStack.h"
 #include "engine/VrellEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 class VrellAudioProcessor : public juce::AudioProcessor,
@@ -115,25 +116,14 @@ public:
     vrell::CommandSupport commandSupport;
 
 private:
-    // Raw parameter handles, fetched once in this order when the tree exists.
-    std::atomic<float>* perfectTuneParam = nullptr;
-    std::atomic<float>* patternNoiseParam = nullptr;
-    std::atomic<float>* envShapeParam = nullptr;
-    std::atomic<float>* ratioIdxParam = nullptr;
-    std::atomic<float>* noteVolParam = nullptr;
-    std::atomic<float>* cmdTypeParam = nullptr;
-    std::atomic<float>* cmdSpeedParam = nullptr;
-    std::atomic<float>* cmdStepsParam = nullptr;
-    std::atomic<float>* gateOnParam = nullptr;
-    std::atomic<float>* gateOffParam = nullptr;
-    std::atomic<float>* smpStartStepParam = nullptr;
-    std::atomic<float>* ornStartStepParam = nullptr;
-    std::atomic<float>* envModeParam = nullptr;
-    std::atomic<float>* manualEnvValParam = nullptr;
-    std::atomic<float>* sampleParam = nullptr;
-    std::atomic<float>* ornamentParam = nullptr;
-    std::atomic<float>* pitchBendRangeParam = nullptr;
-    std::atomic<float>* pitchBendParam = nullptr;
+    // Raw parameter handles, one per entry of the parameter table and in its order, fetched once
+    // when the tree exists.
+    std::array<std::atomic<float>*, vrell::kNumParameters> parameterValues {};
+    static constexpr int kSampleValue = vrell::parameterIndex (vrell::ParamIDs::sample);
+    static constexpr int kOrnamentValue = vrell::parameterIndex (vrell::ParamIDs::ornament);
+    static constexpr int kPitchBendRangeValue = vrell::parameterIndex (vrell::ParamIDs::pitchBendRange);
+    static constexpr int kPitchBendValue = vrell::parameterIndex (vrell::ParamIDs::pitchBend);
+    static_assert (kSampleValue >= 0 && kOrnamentValue >= 0 && kPitchBendRangeValue >= 0 && kPitchBendValue >= 0);
 
     juce::AudioProcessorValueTreeState parameters;
 

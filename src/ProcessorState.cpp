@@ -4,15 +4,11 @@
 #include "bank/HostState.h"
 #include "bank/JsonText.h"
 
-// Host state: the parameter tree's XML ("Parameters") with a <Bank> child whose text is the
-// whole-bank document, as Save All writes it. The host may call both hooks on any thread, also
-// while the editor paints and audio plays: the bank's numbers are atomic cells, its names are
-// behind their own lock, and the tree's state is only touched under the commands' state lock.
-
-namespace
-{
-const char* const kParameterStateTag = "Parameters";
-}
+// Host state: the parameter tree's XML (its tag is the tree's type) with a <Bank> child whose
+// text is the whole-bank document, as Save All writes it. The host may call both hooks on any
+// thread, also while the editor paints and audio plays: the bank's numbers are atomic cells, its
+// names are behind their own lock, and the tree's state is only touched under the commands'
+// state lock.
 
 void VrellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -40,7 +36,14 @@ void VrellAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (sizeInBytes <= 0)
         return;
 
-    auto state = vrell::readHostState (data, static_cast<size_t> (sizeInBytes), kParameterStateTag);
+    // The tag that saving writes: the tree's own type, so saving and restoring cannot disagree.
+    juce::String parameterTag;
+    {
+        const std::lock_guard<std::recursive_mutex> guard (commandSupport.stateLock);
+        parameterTag = parameters.state.getType().toString();
+    }
+
+    auto state = vrell::readHostState (data, static_cast<size_t> (sizeInBytes), parameterTag);
 
     if (! state.has_value())
         return;

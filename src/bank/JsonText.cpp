@@ -221,6 +221,15 @@ juce::String toJsonText (const juce::var& value)
                     }
                 }
 
+                // The framework writes BEL as \a, which JSON does not have; every other control
+                // character comes out as a short escape JSON has or as \u00XX already.
+                if (*p == 'a')
+                {
+                    out << "\\u0007";
+                    ++p;
+                    continue;
+                }
+
                 // Any other escape stays as written, so an escaped backslash is never re-read.
                 out.appendUTF8Char (c);
                 out.appendUTF8Char (p.getAndAdvance());

@@ -26,6 +26,7 @@ bool isSafeForJsonReader (const juce::String& text);
 juce::var parseJsonText (const juce::String& text);
 
 // The framework's multi-line layout (two-space indents, 15 decimal places), with every line
-// ending in CR LF and characters from U+00A0 up written as UTF-8 rather than \u escapes.
+// ending in CR LF, characters from U+00A0 up written as UTF-8 rather than \u escapes, and every
+// control character below U+0020 as one of JSON's own escapes (\b \t \n \f \r or \u00XX).
 juce::String toJsonText (const juce::var& value);
 } // namespace vrell

@@ -207,6 +207,61 @@ TEST (Documents, WholeBankRoundTripKeepsOddNames)
     EXPECT_EQ (target.sampleNames.get (4).length(), 10000);
 }
 
+// Other JSON readers take the documents too: a name's control characters are written as JSON's
+// own escapes (BEL, which the framework writes as \a, included), and older files that hold \a
+// read as before.
+TEST (Documents, ControlCharactersInNamesAreWrittenAsJsonEscapes)
+{
+    juce::String every;
+    for (juce::juce_wchar c = 1; c < 0x20; ++c)
+        every += juce::String::charToString (c);
+    const juce::String names[] = { every + "\\a" + juce::String::charToString (0x7f), "a\ab" };
+
+    for (const auto& name : names)
+    {
+        Bank source;
+        source.sampleNames.set (2, name);
+        const auto text = toJsonText (sampleDocument (source, 2));
+
+        // Every escape in the whole text is one that JSON has, and no raw control is left in a string.
+        auto p = text.getCharPointer();
+        bool inString = false;
+        for (auto c = p.getAndAdvance(); c != 0; c = p.getAndAdvance())
+        {
+            if (! inString)
+            {
+                inString = c == '"';
+                continue;
+            }
+            EXPECT_GE (static_cast<int> (c), 0x20) << "a raw control character in " << text;
+            if (c == '"')
+                inString = false;
+            else if (c == '\\')
+            {
+                const auto escaped = p.getAndAdvance();
+                if (escaped == 'u')
+                    for (int i = 0; i < 4; ++i)
+                        EXPECT_GE (juce::CharacterFunctions::getHexDigitValue (p.getAndAdvance()), 0) << text;
+                else
+                    EXPECT_TRUE (juce::String ("\"\\/bfnrt").containsChar (escaped)) << "\\" << juce::String::charToString (escaped);
+            }
+        }
+
+        Bank target;
+        ASSERT_TRUE (readSampleDocument (parseJsonText (text), target, 5));
+        EXPECT_EQ (target.sampleNames.get (5), name);
+    }
+
+    Bank bell;
+    bell.sampleNames.set (0, "a\ab\x01");
+    EXPECT_TRUE (toJsonText (sampleDocument (bell, 0)).contains (R"("name": "a\u0007b\u0001",)"));
+
+    // As an older version wrote it.
+    Bank old;
+    ASSERT_TRUE (readSampleText (R"({"type": "Vrell_Sample", "sample": {"name": "ring\a\t\u0001"}})", old, 1));
+    EXPECT_EQ (old.sampleNames.get (1), "ring\a\t\x01");
+}
+
 TEST (Documents, SampleReadingRules)
 {
     // Each case reads one sample object into index 4 of a bank whose sample 4 has been

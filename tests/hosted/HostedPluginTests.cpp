@@ -132,7 +132,9 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
         EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second);
     }
     if (params.size() == 19)
+    {
         EXPECT_TRUE (params[18]->getName (100).containsIgnoreCase ("bypass"));
+    }
 }
 
 // How a host sees the two: listed after the sixteen, neither automatable, the range shown in

@@ -160,8 +160,10 @@ TEST (BlockLoop, OutputGoesToTheFirstTwoChannelsOnly)
 
         EXPECT_GT (buffer.getMagnitude (0, 0, 2048), 0.0f);
         if (channels > 1)
+        {
             for (int j = 0; j < 2048; ++j)
                 ASSERT_EQ (buffer.getSample (1, j), buffer.getSample (0, j));
+        }
         for (int ch = 2; ch < channels; ++ch)
             EXPECT_EQ (buffer.getMagnitude (ch, 0, 2048), 0.0f);
     }
@@ -204,7 +206,7 @@ TEST (BlockLoop, ProcessBlockNeverAllocates)
     juce::uint8 sysex[300] = {};
     midi.ensureSize (4096);
 
-    size_t allocations = 0;
+    size_t allocations = 0, releases = 0;
     for (int block = 0; block < 400; ++block)
     {
         midi.clear();
@@ -218,6 +220,8 @@ TEST (BlockLoop, ProcessBlockNeverAllocates)
         testing_support::RealtimeCounter counter;
         processor->processBlock (buffer, midi);
         allocations += counter.allocations();
+        releases += counter.releases();
     }
     EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (releases, 0u);
 }

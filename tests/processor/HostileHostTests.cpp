@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -78,9 +79,10 @@ TEST (HostileHost, RawParameterValuesOutsideTheirRangesOnEveryFrame)
 {
     VrellAudioProcessor processor;
     processor.prepareToPlay (44100.0, 1);
-    const char* ids[] = { "sample", "ornament", "perfectTune", "envShape", "envMode", "manualEnvVal",
-                          "ratioIdx", "cmdType", "cmdSpeed", "cmdSteps", "gateOn", "gateOff",
-                          "smpStartStep", "ornStartStep", "patternNoise", "noteVol" };
+    std::vector<std::atomic<float>*> rawValues;   // every parameter the processor has
+    for (const auto* parameter : processor.getParameters().processor.getParameters())
+        rawValues.push_back (&rawHandle (processor, dynamic_cast<const juce::AudioProcessorParameterWithID&> (*parameter).paramID.toRawUTF8()));
+    ASSERT_FALSE (rawValues.empty());
     const float hostile[] = { -1.0e30f, -70000.0f, -1.0f, 0.5f, 3.7f, 17.0f, 255.0f, 65536.0f, 3.0e9f, 1.0e30f,
                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
 
@@ -88,8 +90,8 @@ TEST (HostileHost, RawParameterValuesOutsideTheirRangesOnEveryFrame)
     juce::AudioBuffer<float> buffer (2, 1);
     for (int frame = 0; frame < 50000; ++frame)
     {
-        for (const auto* id : ids)
-            rawHandle (processor, id).store (hostile[random.nextInt (static_cast<int> (std::size (hostile)))]);
+        for (auto* raw : rawValues)
+            raw->store (hostile[random.nextInt (static_cast<int> (std::size (hostile)))]);
         process (processor, buffer, frame % 3000 == 0 ? 0 : -1);
         ASSERT_TRUE (inRange (buffer, 0)) << "frame " << frame;
     }

@@ -85,6 +85,28 @@ TEST (Parameters, TableMatchesInHostOrder)
     }
 }
 
+// The parameter table feeds every field of the engine's block from exactly one parameter, and
+// the block's own defaults are the parameters' defaults.
+TEST (Parameters, EveryEngineFieldFedOnceWithTheParameterDefault)
+{
+    constexpr float kMark = -12345.0f;
+    const vrell::EngineParameters defaults;
+    vrell::EngineParameters marked;
+    size_t fed = 0;
+
+    for (const auto& info : vrell::kParameters)
+    {
+        if (info.engineField == nullptr)
+            continue;
+        SCOPED_TRACE (info.id);
+        ++fed;
+        EXPECT_FLOAT_EQ (defaults.*info.engineField, static_cast<float> (info.defaultValue));
+        EXPECT_NE (marked.*info.engineField, kMark) << "a field fed by two parameters";
+        marked.*info.engineField = kMark;
+    }
+    EXPECT_EQ (fed * sizeof (float), sizeof (vrell::EngineParameters));
+}
+
 TEST (Parameters, ValueTextsAndTheirClamping)
 {
     struct Case { int value; const char* envShape; const char* ratio; const char* command; const char* volume; };

@@ -8,19 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <random>
+#include <vector>
 
 namespace
 {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-const char* const kParameterIds[] = { "perfectTune", "patternNoise", "envShape", "ratioIdx", "noteVol",
-                                      "cmdType", "cmdSpeed", "cmdSteps", "gateOn", "gateOff",
-                                      "smpStartStep", "ornStartStep", "envMode", "manualEnvVal",
-                                      "sample", "ornament" };
 
 // Every kind of message a host may deliver, several on one frame, some past the block's end.
 void addMidi (juce::MidiBuffer& midi, std::mt19937& random, int frames)
@@ -101,6 +99,68 @@ TEST (Realtime, CounterSeesAllocationsAndLocks)
     EXPECT_EQ (counter.locks(), 2u);
 }
 
+// The framework's containers take their blocks from the C heap, not from operator new: the
+// counter sees every entry point of it, and nothing when a container stays within its storage.
+TEST (Realtime, CounterSeesTheCHeapAndTheFrameworkContainers)
+{
+    // Kept where the compiler must assume they are used, so no call pair is optimised away.
+    static void* volatile kept = nullptr;
+    const std::pair<const char*, std::function<void*()>> entryPoints[] = {
+        { "malloc", [] { return std::malloc (24); } },
+        { "calloc", [] { return std::calloc (3, 8); } },
+        { "realloc", [] { return std::realloc (nullptr, 24); } },
+        { "aligned_alloc", [] { return std::aligned_alloc (64, 128); } },
+        { "posix_memalign", [] { void* p = nullptr; return posix_memalign (&p, 64, 24) == 0 ? p : nullptr; } },
+    };
+    for (const auto& [name, call] : entryPoints)
+    {
+        testing_support::RealtimeCounter counter;
+        kept = call();
+        ASSERT_NE (kept, nullptr) << name;
+        EXPECT_EQ (counter.allocations(), 1u) << name;
+        kept = std::realloc (kept, 4096);
+        EXPECT_EQ (counter.allocations(), 2u) << name << ", then realloc";
+        EXPECT_EQ (counter.releases(), 0u) << name;
+        std::free (kept);
+        std::free (nullptr);
+        EXPECT_EQ (counter.releases(), 1u) << name;
+        EXPECT_EQ (counter.locks(), 0u) << name;
+    }
+
+    {
+        testing_support::RealtimeCounter counter;
+        {
+            juce::Array<int> growing;
+            for (int i = 0; i < 1000; ++i)
+                growing.add (i);
+            EXPECT_GT (counter.allocations(), 0u) << "a growing juce::Array";
+        }
+        EXPECT_GT (counter.releases(), 0u) << "a juce::Array going away";
+    }
+    {
+        testing_support::RealtimeCounter counter;
+        juce::MidiBuffer growing;
+        for (int i = 0; i < 200; ++i)
+            growing.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), i);
+        EXPECT_GT (counter.allocations(), 0u) << "a growing juce::MidiBuffer";
+    }
+
+    // Within the storage they were given beforehand, the same containers take nothing.
+    juce::Array<int> reserved;
+    reserved.ensureStorageAllocated (1000);
+    juce::MidiBuffer sized;
+    sized.ensureSize (4096);
+    testing_support::RealtimeCounter counter;
+    for (int i = 0; i < 1000; ++i)
+        reserved.add (i);
+    for (int i = 0; i < 200; ++i)
+        sized.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), i);
+    sized.clear();
+    reserved.clearQuick();
+    EXPECT_EQ (counter.allocations(), 0u);
+    EXPECT_EQ (counter.releases(), 0u);
+}
+
 TEST (Realtime, NoPathThroughProcessBlockAllocatesOrLocks)
 {
     std::mt19937 random (7);
@@ -121,11 +181,16 @@ TEST (Realtime, NoPathThroughProcessBlockAllocatesOrLocks)
         if (c.prepared)
             processor.prepareToPlay (44100.0, 512);
 
+        std::vector<juce::RangedAudioParameter*> parameters;   // every parameter the processor has
+        for (auto* parameter : processor.getParameters().processor.getParameters())
+            parameters.push_back (dynamic_cast<juce::RangedAudioParameter*> (parameter));
+        ASSERT_FALSE (parameters.empty());
+
         juce::AudioBuffer<float> buffer (c.channels, c.frames);
         juce::MidiBuffer midi;
         midi.ensureSize (8192);
         std::uniform_real_distribution<float> wild (-1.0e6f, 1.0e6f);
-        size_t allocations = 0, locks = 0;
+        size_t allocations = 0, releases = 0, locks = 0;
 
         for (int block = 0; block < 60; ++block)
         {
@@ -133,15 +198,16 @@ TEST (Realtime, NoPathThroughProcessBlockAllocatesOrLocks)
             addMidi (midi, random, c.frames);
 
             // Automation through the raw values the audio thread reads, in range and far outside.
-            for (const auto* id : kParameterIds)
+            for (auto* parameter : parameters)
             {
+                const auto& id = parameter->paramID;
                 auto& raw = *processor.getParameters().getRawParameterValue (id);
                 const float choice[] = { wild (random), kInf, -kInf, kNaN, 0.0f, static_cast<float> (block % 17) };
                 raw.store (choice[(block + static_cast<int> (id[0])) % 6]);
             }
             if (block % 5 == 4)
-                for (const auto* id : kParameterIds)
-                    processor.getParameters().getParameter (id)->setValueNotifyingHost (static_cast<float> (block % 7) / 6.0f);
+                for (auto* parameter : parameters)
+                    parameter->setValueNotifyingHost (static_cast<float> (block % 7) / 6.0f);
 
             if (c.prepared)
                 disturb (processor, block, random, state, bankDocument);
@@ -149,9 +215,11 @@ TEST (Realtime, NoPathThroughProcessBlockAllocatesOrLocks)
             testing_support::RealtimeCounter counter;
             processor.processBlock (buffer, midi);
             allocations += counter.allocations();
+            releases += counter.releases();
             locks += counter.locks();
         }
         EXPECT_EQ (allocations, 0u);
+        EXPECT_EQ (releases, 0u);
         EXPECT_EQ (locks, 0u);
     }
 }

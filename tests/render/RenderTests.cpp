@@ -262,6 +262,26 @@ TEST (Renderer, DefaultOutputIsTheSongsNameInTheCurrentFolder)
     EXPECT_TRUE (readWav (scratch.file ("tune.wav"), wav));
 }
 
+// The help names every parameter the processor has, with the values it takes.
+TEST (Renderer, HelpListsEveryParameterOfTheProcessor)
+{
+    ScratchFolder scratch;
+    const auto result = runRenderer ({ "--help" }, scratch.get());
+    ASSERT_EQ (result.exitCode, 0) << result.errors;
+
+    VrellAudioProcessor processor;
+    const auto listed = result.output.fromFirstOccurrenceOf ("Parameter IDs:", false, false).replace ("\n", " ");
+    for (auto* parameter : processor.getParameters().processor.getParameters())
+    {
+        const auto& ranged = dynamic_cast<const juce::RangedAudioParameter&> (*parameter);
+        const auto& range = ranged.getNormalisableRange();
+        const auto values = dynamic_cast<const juce::AudioParameterBool*> (parameter) != nullptr
+                                ? juce::String ("0/1")
+                                : juce::String (range.start) + "-" + juce::String (range.end);
+        EXPECT_TRUE (listed.contains (ranged.paramID + " (" + values + ")")) << ranged.paramID << "\n" << result.output;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bad input: one line on stderr naming the problem, exit status 1, and the output folder as it
 // was (an existing output file keeps its contents; no temporary file remains).

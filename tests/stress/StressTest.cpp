@@ -62,11 +62,8 @@ bool isWrittenValue (int value, int editMarks)
 
 void automate (VrellAudioProcessor& processor, juce::Random& random)
 {
-    static const char* const ids[] = { "sample", "ornament", "perfectTune", "envShape", "envMode", "manualEnvVal",
-                                       "ratioIdx", "cmdType", "cmdSpeed", "cmdSteps", "gateOn", "gateOff",
-                                       "smpStartStep", "ornStartStep", "patternNoise", "noteVol" };
-    auto* parameter = processor.getParameters().getParameter (ids[random.nextInt (16)]);
-    parameter->setValueNotifyingHost (random.nextFloat());
+    const auto& parameters = processor.getParameters().processor.getParameters();   // every one the processor has
+    parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
 }
 } // namespace
 

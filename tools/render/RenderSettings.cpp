@@ -1,5 +1,7 @@
 #include "RenderSettings.h"
 
+#include "Parameters.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -35,6 +37,34 @@ namespace
         else
             return false;
         return true;
+    }
+
+    // Every parameter of the table with the values it takes, wrapped at 100 columns.
+    juce::String parameterList()
+    {
+        constexpr int kWidth = 100;
+        juce::String text, line = "Parameter IDs:";
+
+        for (int i = 0; i < kNumParameters; ++i)
+        {
+            const auto& info = kParameters[i];
+            const auto values = info.kind == ParameterKind::toggle
+                                    ? juce::String ("0/1")
+                                    : juce::String (info.minimum) + "-" + juce::String (info.maximum);
+            const auto entry = juce::String (info.id) + " (" + values + ")" + (i + 1 < kNumParameters ? "," : ".");
+
+            if (line.length() + 1 + entry.length() > kWidth)
+            {
+                text << line << "\n";
+                line = entry;
+            }
+            else
+            {
+                line << " " << entry;
+            }
+        }
+
+        return text + line + " Switches also take on/off.\n";
     }
 } // namespace
 
@@ -193,7 +223,7 @@ juce::String parseCommandLine (const juce::StringArray& arguments, RenderSetting
 
 juce::String usageText()
 {
-    return "Usage: vrell-render [options] SONG.mid\n"
+    return juce::String ("Usage: vrell-render [options] SONG.mid\n"
            "\n"
            "Plays a Standard MIDI File through Vrell, exactly as the plug-in would, and writes a WAV file.\n"
            "\n"
@@ -209,10 +239,7 @@ juce::String usageText()
            "  --bits 16|32             16-bit PCM or 32-bit float samples (default 16)\n"
            "  --tail SECONDS           time rendered after the last MIDI event (default 1)\n"
            "  -h, --help               show this text\n"
-           "\n"
-           "Parameter IDs: sample (1-16), ornament (0-16), perfectTune (0/1), envShape (0-4), envMode (0/1),\n"
-           "manualEnvVal (0-65535), ratioIdx (0-7), cmdType (0-8), cmdSpeed (0-15), cmdSteps (0-255),\n"
-           "gateOn (0-15), gateOff (0-15), smpStartStep (0-63), ornStartStep (0-63), patternNoise (0-31),\n"
-           "noteVol (0-15). Switches also take on/off.\n";
+           "\n")
+           + parameterList();
 }
 } // namespace vrell::render

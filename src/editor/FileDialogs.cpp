@@ -1,4 +1,4 @@
-#include "CommandSupport.h"
+#include "FileDialogs.h"
 
 namespace vrell
 {

@@ -3,12 +3,11 @@
 // What the processor's bank commands need beside the bank: a flag that tells late callbacks
 // whether their processor still exists, the lock that keeps the parameter tree's state
 // consistent between the change stamp and the host state calls, and the way file dialogs are
-// opened (the desktop's native dialog; tests put their own in its place).
+// opened (the desktop's native dialog; tests put their own in its place, see FileDialogs.h).
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/FileDialogs.h"
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -29,26 +28,6 @@ public:
 private:
     std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>> (true);
 };
-
-struct FileDialogRequest
-{
-    juce::String title;
-    juce::String pattern;
-    bool forSaving = false;
-    juce::File folder; // where the dialog opens
-
-    // The framework's browser flags: open or save mode, files selectable, no overwrite warning.
-    int flags() const noexcept;
-};
-
-// Called once, on the message thread, with the chosen file or File() when cancelled.
-using FileDialogCompletion = std::function<void (const juce::File&)>;
-using FileDialogLauncher = std::function<void (const FileDialogRequest&, FileDialogCompletion)>;
-
-// One chooser per call, native, opening in the request's folder, without parent component, launched
-// asynchronously; the chooser lives in a shared pointer that its own callback holds, so it
-// lasts until the dialog has closed.
-void launchNativeFileDialog (const FileDialogRequest& request, FileDialogCompletion completion);
 
 struct CommandSupport
 {
