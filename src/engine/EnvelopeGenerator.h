@@ -42,41 +42,42 @@ inline double envelopeRate (double effectiveEnvelopePeriod) noexcept
     return effectiveEnvelopePeriod >= 1.0 ? kChipTickRate / effectiveEnvelopePeriod : kChipTickRate;
 }
 
-// One frame of the generator; `step` is rate / sampleRate. A turning shape holds each end for
-// two steps (..., 30, 31, 31, 30, ...), so a triangle lasts 64 steps and a sawtooth 32.
+// `steps` steps of the level at once. Stepped one at a time, a turning shape holds each end for
+// two steps (..., 30, 31, 31, 30, ...), so a triangle lasts 64 steps and a sawtooth 32:
+//
+//     level += direction;
+//     if (level > 31) { wraps ? level -= 32 : (level = 31, direction = -direction); }
+//     if (level < 0)  { wraps ? level += 32 : (level = 0,  direction = -direction); }
+//
+// A sawtooth is therefore the level modulo 32, and a triangle a walk round 64 positions:
+// 0..31 falling from level 31 to 0, 32..63 rising from 0 to 31. The level is always a whole
+// number 0..31 and the direction +1 or -1, so this is exact.
+inline void advanceEnvelope (bool wraps, double& envelopeLevel, double& envelopeDirection, int64_t steps) noexcept
+{
+    const auto level = static_cast<int64_t> (envelopeLevel);
+    const bool rising = envelopeDirection > 0.0;
+    if (wraps)
+    {
+        envelopeLevel = static_cast<double> ((rising ? level + steps : level - steps) & 31);
+        return;
+    }
+
+    const int64_t position = ((rising ? 32 + level : 31 - level) + steps) & 63;
+    envelopeLevel = static_cast<double> (position < 32 ? 31 - position : position - 32);
+    envelopeDirection = position < 32 ? -1.0 : 1.0;
+}
+
+// One frame of the generator; `step` is rate / sampleRate. As with the noise, taking the whole
+// part of the phase at once equals subtracting 1 per step.
 inline void clockEnvelope (int shape, double& envelopePhase, double& envelopeLevel,
                            double& envelopeDirection, double step) noexcept
 {
     envelopePhase += step;
-    if (envelopePhase < 1.0)
+    if (! (envelopePhase >= 1.0))
         return;
 
-    const bool wraps = envelopeWraps (shape);
-    while (envelopePhase >= 1.0)
-    {
-        envelopeLevel += envelopeDirection;
-        envelopePhase -= 1.0;
-
-        if (envelopeLevel > kEnvelopeTop)
-        {
-            if (wraps)
-                envelopeLevel -= 32.0;
-            else
-            {
-                envelopeLevel = kEnvelopeTop;
-                envelopeDirection = -envelopeDirection;
-            }
-        }
-        else if (envelopeLevel < 0.0)
-        {
-            if (wraps)
-                envelopeLevel += 32.0;
-            else
-            {
-                envelopeLevel = 0.0;
-                envelopeDirection = -envelopeDirection;
-            }
-        }
-    }
+    const double steps = wholePart (envelopePhase);
+    envelopePhase -= steps;
+    advanceEnvelope (envelopeWraps (shape), envelopeLevel, envelopeDirection, static_cast<int64_t> (steps));
 }
 } // namespace vrell

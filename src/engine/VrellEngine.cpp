@@ -332,6 +332,79 @@ float VrellEngine::processSample (double frequency, double gate, bool triggered,
     return fullFrame (frequency, gate, triggered, si, ornamentSlot);
 }
 
+int VrellEngine::renderRun (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
+                           const EngineParameters& p, float* out, int maxFrames) noexcept
+{
+    if (maxFrames <= 0)
+        return 0;
+
+    // The first frame takes the parameters, the strike and any tick that falls on it.
+    out[0] = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);
+    int done = 1;
+
+    // Up to the next tick, full frames until the plan holds (the frame after a tick reads the
+    // new step), then the generators alone.
+    const int si = std::clamp (sampleIndex, 0, kNumSamples - 1);
+    while (done < maxFrames && tickPhase + 1.0 < tickLength)
+    {
+        if (plan.valid && frequency == lastFrequency && gate == lastGate && readCells (si, ornamentSlot) == plan.cells)
+            done += renderSteady (out + done, maxFrames - done);
+        else
+            out[done++] = processSample (frequency, gate, false, sampleIndex, ornamentSlot, p);
+    }
+    return done;
+}
+
+// steadyFrame, over and over with the state in locals, up to the next tick.
+int VrellEngine::renderSteady (float* out, int maxFrames) noexcept
+{
+    double tick = tickPhase;
+    double phaseOfTone = tonePhase;
+    int bitOfTone = toneBit;
+    double phaseOfNoise = noisePhase;
+    uint32_t bits = noiseBits;
+    double phaseOfEnvelope = envelopePhase;
+    double level = envelopeLevel;
+    double direction = envelopeDirection;
+
+    const double tickEnd = tickLength;
+    const double stepOfTone = plan.toneStep;
+    const double stepOfNoise = plan.noiseStep;
+    const double stepOfEnvelope = plan.envelopeStep;
+    const int shape = plan.envShape;
+    const bool useEnvelopeLevel = plan.useEnvelopeLevel;
+    const int fixedLevel5 = plan.fixedLevel5;
+    // The mixer without branches: a generator that is masked out always lets the level through.
+    const int toneOpen = plan.toneMask ? 0 : 1;
+    const uint32_t noiseOpen = plan.noiseMask ? 0u : 1u;
+    const float* const levels = outputs;
+
+    int n = 0;
+    for (; n < maxFrames && tick + 1.0 < tickEnd; ++n)
+    {
+        tick += 1.0;
+        clockTone (phaseOfTone, bitOfTone, stepOfTone);
+        clockNoiseBits (phaseOfNoise, bits, stepOfNoise);
+        clockEnvelope (shape, phaseOfEnvelope, level, direction, stepOfEnvelope);
+
+        const int volume = useEnvelopeLevel ? (static_cast<int> (level) & 31) : fixedLevel5;
+        const int open = (bitOfTone | toneOpen) & static_cast<int> ((bits >> 16) | noiseOpen);
+        out[n] = levels[volume & -open];
+    }
+
+    tickPhase = tick;
+    tonePhase = phaseOfTone;
+    toneBit = bitOfTone;
+    noisePhase = phaseOfNoise;
+    noiseBits = bits;
+    noiseRegister = noiseRegisterValue (bits);
+    noiseBit = noiseBitValue (bits);
+    envelopePhase = phaseOfEnvelope;
+    envelopeLevel = level;
+    envelopeDirection = direction;
+    return n;
+}
+
 float VrellEngine::steadyFrame() noexcept
 {
     tickPhase += 1.0;
