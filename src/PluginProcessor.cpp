@@ -1,6 +1,9 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
+#include <algorithm>
+#include <iterator>
+
 VrellAudioProcessor::VrellAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -61,6 +64,27 @@ NoteEvent noteEventOf (const juce::MidiMessageMetadata& event, int& note) noexce
 }
 } // namespace
 
+bool VrellAudioProcessor::handleEventsAt (int frame, juce::MidiBufferIterator& event,
+                                          const juce::MidiBufferIterator& lastEvent) noexcept
+{
+    // Events before the block or after its last frame are never applied.
+    while (event != lastEvent && (*event).samplePosition < frame)
+        ++event;
+
+    bool triggered = false;
+    for (; event != lastEvent && (*event).samplePosition == frame; ++event)
+    {
+        int note = 0;
+        switch (noteEventOf (*event, note))
+        {
+            case NoteEvent::off: handleNoteOff (note); break;
+            case NoteEvent::on: handleNoteOn (note); triggered = true; break;
+            case NoteEvent::none: break;
+        }
+    }
+    return triggered;
+}
+
 void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -71,8 +95,43 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     float* const left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* const right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    // The buffer is sorted by time, so one cursor walks it once for the whole block; events
-    // before the block or after its last frame are never applied.
+    // Between two events nothing but time and the 50 Hz tick moves the sound; the engine stops
+    // a run before each tick, where the parameters are read anew.
+    auto event = midi.cbegin();
+    const auto lastEvent = midi.cend();
+    for (int j = 0; j < numFrames;)
+    {
+        const bool triggered = handleEventsAt (j, event, lastEvent);
+        const int nextEvent = event != lastEvent ? std::min ((*event).samplePosition, numFrames) : numFrames;
+
+        float* const out = left != nullptr ? left + j : unheardRun;
+        const int room = left != nullptr ? nextEvent - j : std::min (nextEvent - j, static_cast<int> (std::size (unheardRun)));
+        const int frames = renderRun (triggered, out, room);
+
+        if (right != nullptr)
+            std::copy (out, out + frames, right + j);
+        j += frames;
+    }
+}
+
+int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames) noexcept
+{
+    const vrell::EngineParameters p = loadParameters();
+    const double gate = noteStack.noteGate ? 1.0 : 0.0;
+    return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
+                             vrell::ornamentSlotFor (p), p, out, maxFrames);
+}
+
+void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+
+    const int numFrames = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    float* const left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* const right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+
     auto event = midi.cbegin();
     const auto lastEvent = midi.cend();
 
@@ -80,21 +139,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     {
         const int sampleIndex = juce::jlimit (1, 16, vrell::parameterToInt (sampleParam->load())) - 1;
         const int ornamentSlot = vrell::parameterToInt (ornamentParam->load());
-        bool triggered = false;
-
-        while (event != lastEvent && (*event).samplePosition < j)
-            ++event;
-
-        for (; event != lastEvent && (*event).samplePosition == j; ++event)
-        {
-            int note = 0;
-            switch (noteEventOf (*event, note))
-            {
-                case NoteEvent::off: handleNoteOff (note); break;
-                case NoteEvent::on: handleNoteOn (note); triggered = true; break;
-                case NoteEvent::none: break;
-            }
-        }
+        const bool triggered = handleEventsAt (j, event, lastEvent);
 
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
         const float value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot);
@@ -106,8 +151,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     }
 }
 
-float VrellAudioProcessor::processSample (double frequency, double gate, bool triggered, int sampleIndex,
-                                          int ornamentSlot) noexcept
+vrell::EngineParameters VrellAudioProcessor::loadParameters() const noexcept
 {
     vrell::EngineParameters p;
     p.perfectTune = perfectTuneParam->load();
@@ -126,7 +170,13 @@ float VrellAudioProcessor::processSample (double frequency, double gate, bool tr
     p.manualEnvVal = manualEnvValParam->load();
     p.sample = sampleParam->load();
     p.ornament = ornamentParam->load();
-    return engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);
+    return p;
+}
+
+float VrellAudioProcessor::processSample (double frequency, double gate, bool triggered, int sampleIndex,
+                                          int ornamentSlot) noexcept
+{
+    return engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, loadParameters());
 }
 
 juce::AudioProcessorEditor* VrellAudioProcessor::createEditor()
