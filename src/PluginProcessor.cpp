@@ -2,6 +2,9 @@
 #include "PluginEditor.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 VrellAudioProcessor::VrellAudioProcessor()
@@ -65,23 +68,30 @@ NoteEvent noteEventOf (const juce::MidiMessageMetadata& event, int& note) noexce
 } // namespace
 
 bool VrellAudioProcessor::handleEventsAt (int frame, juce::MidiBufferIterator& event,
-                                          const juce::MidiBufferIterator& lastEvent) noexcept
+                                          const juce::MidiBufferIterator& lastEvent, int& nextEventFrame) noexcept
 {
-    // Events before the block or after its last frame are never applied.
-    while (event != lastEvent && (*event).samplePosition < frame)
-        ++event;
-
     bool triggered = false;
-    for (; event != lastEvent && (*event).samplePosition == frame; ++event)
+    for (; event != lastEvent; ++event)
     {
+        const auto message = *event;
+        if (message.samplePosition > frame)
+        {
+            nextEventFrame = message.samplePosition;
+            return triggered;
+        }
+        // Events before the block (or skipped over) are never applied.
+        if (message.samplePosition < frame)
+            continue;
+
         int note = 0;
-        switch (noteEventOf (*event, note))
+        switch (noteEventOf (message, note))
         {
             case NoteEvent::off: handleNoteOff (note); break;
             case NoteEvent::on: handleNoteOn (note); triggered = true; break;
             case NoteEvent::none: break;
         }
     }
+    nextEventFrame = INT_MAX;
     return triggered;
 }
 
@@ -96,27 +106,28 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     float* const right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
     // Between two events nothing but time and the 50 Hz tick moves the sound; the engine stops
-    // a run before each tick, where the parameters are read anew.
+    // a run before each tick, where the parameters are read anew. Events after the block's
+    // last frame are never applied.
     auto event = midi.cbegin();
     const auto lastEvent = midi.cend();
     for (int j = 0; j < numFrames;)
     {
-        const bool triggered = handleEventsAt (j, event, lastEvent);
-        const int nextEvent = event != lastEvent ? std::min ((*event).samplePosition, numFrames) : numFrames;
+        int nextEventFrame = 0;
+        const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
+        const int runEnd = std::min (nextEventFrame, numFrames);
 
         float* const out = left != nullptr ? left + j : unheardRun;
-        const int room = left != nullptr ? nextEvent - j : std::min (nextEvent - j, static_cast<int> (std::size (unheardRun)));
-        const int frames = renderRun (triggered, out, room);
-
-        if (right != nullptr)
-            std::copy (out, out + frames, right + j);
-        j += frames;
+        const int room = left != nullptr ? runEnd - j : std::min (runEnd - j, static_cast<int> (std::size (unheardRun)));
+        j += renderRun (triggered, out, room);
     }
+
+    if (right != nullptr)
+        std::copy (left, left + numFrames, right);
 }
 
 int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames) noexcept
 {
-    const vrell::EngineParameters p = loadParameters();
+    const vrell::EngineParameters& p = followParameters();
     const double gate = noteStack.noteGate ? 1.0 : 0.0;
     return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
                              vrell::ornamentSlotFor (p), p, out, maxFrames);
@@ -139,7 +150,8 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     {
         const int sampleIndex = juce::jlimit (1, 16, vrell::parameterToInt (sampleParam->load())) - 1;
         const int ornamentSlot = vrell::parameterToInt (ornamentParam->load());
-        const bool triggered = handleEventsAt (j, event, lastEvent);
+        int nextEventFrame = 0;
+        const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
 
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
         const float value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot);
@@ -170,6 +182,44 @@ vrell::EngineParameters VrellAudioProcessor::loadParameters() const noexcept
     p.manualEnvVal = manualEnvValParam->load();
     p.sample = sampleParam->load();
     p.ornament = ornamentParam->load();
+    return p;
+}
+
+namespace
+{
+// Stores only a value that changed, bit for bit (so also a NaN that stays a NaN).
+void follow (float& field, const std::atomic<float>* handle) noexcept
+{
+    const float value = handle->load();
+    uint32_t a, b;
+    std::memcpy (&a, &value, sizeof a);
+    std::memcpy (&b, &field, sizeof b);
+    if (a != b)
+        field = value;
+}
+} // namespace
+
+// The engine compares the block it is handed with its own copy in wide loads; a block built
+// afresh with narrow stores would make those loads wait for the stores on every run.
+const vrell::EngineParameters& VrellAudioProcessor::followParameters() noexcept
+{
+    auto& p = runParameters;
+    follow (p.perfectTune, perfectTuneParam);
+    follow (p.patternNoise, patternNoiseParam);
+    follow (p.envShape, envShapeParam);
+    follow (p.ratioIdx, ratioIdxParam);
+    follow (p.noteVol, noteVolParam);
+    follow (p.cmdType, cmdTypeParam);
+    follow (p.cmdSpeed, cmdSpeedParam);
+    follow (p.cmdSteps, cmdStepsParam);
+    follow (p.gateOn, gateOnParam);
+    follow (p.gateOff, gateOffParam);
+    follow (p.smpStartStep, smpStartStepParam);
+    follow (p.ornStartStep, ornStartStepParam);
+    follow (p.envMode, envModeParam);
+    follow (p.manualEnvVal, manualEnvValParam);
+    follow (p.sample, sampleParam);
+    follow (p.ornament, ornamentParam);
     return p;
 }
 

@@ -96,14 +96,19 @@ public:
 
 private:
     // Applies the MIDI events at `frame`, after skipping any before it; `event` walks the
-    // block's time-sorted buffer once. Returns whether a key was struck.
-    bool handleEventsAt (int frame, juce::MidiBufferIterator& event, const juce::MidiBufferIterator& lastEvent) noexcept;
+    // block's time-sorted buffer once. Returns whether a key was struck, and in
+    // `nextEventFrame` the frame of the next event (INT_MAX when there is none).
+    bool handleEventsAt (int frame, juce::MidiBufferIterator& event, const juce::MidiBufferIterator& lastEvent,
+                         int& nextEventFrame) noexcept;
 
     // Up to `maxFrames` frames of the current note state from `out` on; returns how many.
     int renderRun (bool triggered, float* out, int maxFrames) noexcept;
 
     // The sixteen parameters as they are now.
     vrell::EngineParameters loadParameters() const noexcept;
+    // The same, kept in runParameters for the next run.
+    const vrell::EngineParameters& followParameters() noexcept;
+    vrell::EngineParameters runParameters;
 
     // Where a run renders when the buffer has no channel to take it.
     float unheardRun[256] {};
