@@ -332,19 +332,13 @@ float VrellEngine::processSample (double frequency, double gate, bool triggered,
     return fullFrame (frequency, gate, triggered, si, ornamentSlot);
 }
 
-int VrellEngine::renderRun (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
-                           const EngineParameters& p, float* out, int maxFrames) noexcept
+int VrellEngine::renderRest (double frequency, double gate, int sampleIndex, int ornamentSlot,
+                             const EngineParameters& p, float* out, int maxFrames) noexcept
 {
-    if (maxFrames <= 0)
-        return 0;
-
-    // The first frame takes the parameters, the strike and any tick that falls on it.
-    out[0] = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);
-    int done = 1;
-
     // Up to the next tick, full frames until the plan holds (the frame after a tick reads the
     // new step), then the generators alone.
     const int si = std::clamp (sampleIndex, 0, kNumSamples - 1);
+    int done = 0;
     while (done < maxFrames && tickPhase + 1.0 < tickLength)
     {
         if (plan.valid && frequency == lastFrequency && gate == lastGate && readCells (si, ornamentSlot) == plan.cells)
@@ -355,7 +349,10 @@ int VrellEngine::renderRun (double frequency, double gate, bool triggered, int s
     return done;
 }
 
-// steadyFrame, over and over with the state in locals, up to the next tick.
+// steadyFrame, over and over with the state in locals, up to the next tick. The noise and the
+// envelope take their whole counts through PhaseStep, the envelope's level walks as one
+// position, and the mixer has no branches: each frame's work does not wait on the last's more
+// than it must.
 int VrellEngine::renderSteady (float* out, int maxFrames) noexcept
 {
     double tick = tickPhase;
@@ -364,17 +361,15 @@ int VrellEngine::renderSteady (float* out, int maxFrames) noexcept
     double phaseOfNoise = noisePhase;
     uint32_t bits = noiseBits;
     double phaseOfEnvelope = envelopePhase;
-    double level = envelopeLevel;
-    double direction = envelopeDirection;
+    EnvelopeWalk envelope (envelopeWraps (plan.envShape), envelopeLevel, envelopeDirection);
 
     const double tickEnd = tickLength;
     const double stepOfTone = plan.toneStep;
-    const double stepOfNoise = plan.noiseStep;
-    const double stepOfEnvelope = plan.envelopeStep;
-    const int shape = plan.envShape;
+    const PhaseStep noiseClock (plan.noiseStep);
+    const PhaseStep envelopeClock (plan.envelopeStep);
     const bool useEnvelopeLevel = plan.useEnvelopeLevel;
     const int fixedLevel5 = plan.fixedLevel5;
-    // The mixer without branches: a generator that is masked out always lets the level through.
+    // A generator that is masked out always lets the level through.
     const int toneOpen = plan.toneMask ? 0 : 1;
     const uint32_t noiseOpen = plan.noiseMask ? 0u : 1u;
     const float* const levels = outputs;
@@ -384,10 +379,10 @@ int VrellEngine::renderSteady (float* out, int maxFrames) noexcept
     {
         tick += 1.0;
         clockTone (phaseOfTone, bitOfTone, stepOfTone);
-        clockNoiseBits (phaseOfNoise, bits, stepOfNoise);
-        clockEnvelope (shape, phaseOfEnvelope, level, direction, stepOfEnvelope);
+        bits = advanceNoiseRegister (bits, noiseClock.advance (phaseOfNoise));
+        envelope.advance (envelopeClock.advance (phaseOfEnvelope));
 
-        const int volume = useEnvelopeLevel ? (static_cast<int> (level) & 31) : fixedLevel5;
+        const int volume = useEnvelopeLevel ? envelope.level() : fixedLevel5;
         const int open = (bitOfTone | toneOpen) & static_cast<int> ((bits >> 16) | noiseOpen);
         out[n] = levels[volume & -open];
     }
@@ -400,8 +395,7 @@ int VrellEngine::renderSteady (float* out, int maxFrames) noexcept
     noiseRegister = noiseRegisterValue (bits);
     noiseBit = noiseBitValue (bits);
     envelopePhase = phaseOfEnvelope;
-    envelopeLevel = level;
-    envelopeDirection = direction;
+    envelope.store (envelopeLevel, envelopeDirection);
     return n;
 }
 

@@ -46,7 +46,14 @@ public:
     // where a full frame needs them: an edit made while a run renders is heard from the next
     // run's first frame at the latest.
     int renderRun (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
-                   const EngineParameters& p, float* out, int maxFrames) noexcept;
+                   const EngineParameters& p, float* out, int maxFrames) noexcept
+    {
+        if (maxFrames <= 0)
+            return 0;
+        // The first frame takes the parameters, the strike and any tick that falls on it.
+        out[0] = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);
+        return maxFrames == 1 ? 1 : 1 + renderRest (frequency, gate, sampleIndex, ornamentSlot, p, out + 1, maxFrames - 1);
+    }
 
     static constexpr double kMinSampleRate = 1000.0;
     static constexpr double kMaxSampleRate = 10000000.0;
@@ -122,6 +129,8 @@ private:
 
     float fullFrame (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot) noexcept;
     float steadyFrame() noexcept;
+    int renderRest (double frequency, double gate, int sampleIndex, int ornamentSlot, const EngineParameters& p,
+                    float* out, int maxFrames) noexcept;
     int renderSteady (float* out, int maxFrames) noexcept;
     StepCells readCells (int sampleIndex, int ornamentSlot) const noexcept;
     void startNote (bool resetTone) noexcept;
