@@ -29,8 +29,9 @@ public:
     using juce::AudioProcessor::processBlock;
 
     // The same block loop one frame at a time, reading the parameters on every frame: the plain
-    // rendition that processBlock matches bit for bit (for a block during which nothing but the
-    // host changes the parameters), kept for the tests and benchmarks to compare against.
+    // rendition that processBlock matches bit for bit whenever the parameters and the bank hold
+    // still while a block renders (host automation arrives between blocks), kept for the tests
+    // and benchmarks to compare against.
     void processBlockFrameByFrame (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
 
     double getTailLengthSeconds() const override { return 0.0; }
