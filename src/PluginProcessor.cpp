@@ -2,6 +2,12 @@
 #include "PluginEditor.h"
 #include "Vst3MidiMapping.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
 VrellAudioProcessor::VrellAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -27,6 +33,30 @@ void VrellAudioProcessor::prepareToPlay (double newSampleRate, int)
     midiInput.reset();
 }
 
+bool VrellAudioProcessor::handleEventsAt (int frame, juce::MidiBufferIterator& event,
+                                          const juce::MidiBufferIterator& lastEvent, int& nextEventFrame) noexcept
+{
+    bool triggered = false;
+    for (; event != lastEvent; ++event)
+    {
+        const auto message = *event;
+        if (message.samplePosition > frame)
+        {
+            nextEventFrame = message.samplePosition;
+            return triggered;
+        }
+        // Events before the block (or skipped over) are never applied.
+        if (message.samplePosition < frame)
+            continue;
+
+        // Messages straight from their bytes: building a juce::MidiMessage for a long system
+        // exclusive message would allocate on the audio thread.
+        triggered = midiInput.handleMessage (message.data, message.numBytes) || triggered;
+    }
+    nextEventFrame = INT_MAX;
+    return triggered;
+}
+
 void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -37,8 +67,50 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     float* const left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* const right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    // The buffer is sorted by time, so one cursor walks it once for the whole block; events
-    // before the block or after its last frame are never applied.
+    // The host's side of the wheel lands at the start of the block, its own resolution.
+    midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
+    midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
+
+    // Between two events nothing but time and the 50 Hz tick moves the sound; the engine stops
+    // a run before each tick, where the parameters are read anew. Events after the block's
+    // last frame are never applied.
+    auto event = midi.cbegin();
+    const auto lastEvent = midi.cend();
+    for (int j = 0; j < numFrames;)
+    {
+        int nextEventFrame = 0;
+        const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
+        const int runEnd = std::min (nextEventFrame, numFrames);
+
+        float* const out = left != nullptr ? left + j : unheardRun;
+        const int room = left != nullptr ? runEnd - j : std::min (runEnd - j, static_cast<int> (std::size (unheardRun)));
+        j += renderRun (triggered, out, room);
+    }
+
+    if (right != nullptr)
+        std::copy (left, left + numFrames, right);
+}
+
+int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames) noexcept
+{
+    const vrell::EngineParameters& p = followParameters();
+    const double gate = noteStack.noteGate ? 1.0 : 0.0;
+    // At rest the factor is exactly 1.0, and the product the note's frequency, bit for bit.
+    const double frequency = noteStack.frequency() * midiInput.pitchFactor();
+    return engine.renderRun (frequency, gate, triggered, vrell::sampleIndexFor (p),
+                             vrell::ornamentSlotFor (p), p, out, maxFrames);
+}
+
+void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+
+    const int numFrames = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    float* const left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* const right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+
     auto event = midi.cbegin();
     const auto lastEvent = midi.cend();
 
@@ -50,15 +122,8 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     {
         const int sampleIndex = juce::jlimit (1, 16, vrell::parameterToInt (parameterValues[kSampleValue]->load())) - 1;
         const int ornamentSlot = vrell::parameterToInt (parameterValues[kOrnamentValue]->load());
-        bool triggered = false;
-
-        while (event != lastEvent && (*event).samplePosition < j)
-            ++event;
-
-        // Messages straight from their bytes: building a juce::MidiMessage for a long system
-        // exclusive message would allocate on the audio thread.
-        for (; event != lastEvent && (*event).samplePosition == j; ++event)
-            triggered = midiInput.handleMessage ((*event).data, (*event).numBytes) || triggered;
+        int nextEventFrame = 0;
+        const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
 
         // At rest the factor is exactly 1.0, and the product the note's frequency, bit for bit.
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
@@ -72,14 +137,44 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     }
 }
 
-float VrellAudioProcessor::processSample (double frequency, double gate, bool triggered, int sampleIndex,
-                                          int ornamentSlot) noexcept
+vrell::EngineParameters VrellAudioProcessor::loadParameters() const noexcept
 {
     vrell::EngineParameters p;
     for (int i = 0; i < vrell::kNumParameters; ++i)
         if (const auto field = vrell::kParameters[i].engineField)
             p.*field = parameterValues[static_cast<size_t> (i)]->load();
-    return engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);
+    return p;
+}
+
+namespace
+{
+// Stores only a value that changed, bit for bit (so also a NaN that stays a NaN).
+void follow (float& field, const std::atomic<float>* handle) noexcept
+{
+    const float value = handle->load();
+    uint32_t a, b;
+    std::memcpy (&a, &value, sizeof a);
+    std::memcpy (&b, &field, sizeof b);
+    if (a != b)
+        field = value;
+}
+} // namespace
+
+// The engine compares the block it is handed with its own copy in wide loads; a block built
+// afresh with narrow stores would make those loads wait for the stores on every run.
+const vrell::EngineParameters& VrellAudioProcessor::followParameters() noexcept
+{
+    auto& p = runParameters;
+    for (int i = 0; i < vrell::kNumParameters; ++i)
+        if (const auto field = vrell::kParameters[i].engineField)
+            follow (p.*field, parameterValues[static_cast<size_t> (i)]);
+    return p;
+}
+
+float VrellAudioProcessor::processSample (double frequency, double gate, bool triggered, int sampleIndex,
+                                          int ornamentSlot) noexcept
+{
+    return engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, loadParameters());
 }
 
 int32_t VrellAudioProcessor::queryIEditController (const Steinberg::TUID iid, void** obj)

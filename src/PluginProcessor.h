@@ -28,8 +28,16 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    // Renders the block in runs of frames: a run starts at every MIDI event's frame, at every
+    // frame that runs the 50 Hz tick and at the block's start, and reads the parameters there.
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    // The same block loop one frame at a time, reading the parameters on every frame: the plain
+    // rendition that processBlock matches bit for bit whenever the parameters and the bank hold
+    // still while a block renders (host automation arrives between blocks), kept for the tests
+    // and benchmarks to compare against.
+    void processBlockFrameByFrame (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
 
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
@@ -116,6 +124,24 @@ public:
     vrell::CommandSupport commandSupport;
 
 private:
+    // Applies the MIDI events at `frame`, after skipping any before it; `event` walks the
+    // block's time-sorted buffer once. Returns whether a key was struck, and in
+    // `nextEventFrame` the frame of the next event (INT_MAX when there is none).
+    bool handleEventsAt (int frame, juce::MidiBufferIterator& event, const juce::MidiBufferIterator& lastEvent,
+                         int& nextEventFrame) noexcept;
+
+    // Up to `maxFrames` frames of the current note state from `out` on; returns how many.
+    int renderRun (bool triggered, float* out, int maxFrames) noexcept;
+
+    // The sixteen parameters as they are now.
+    vrell::EngineParameters loadParameters() const noexcept;
+    // The same, kept in runParameters for the next run.
+    const vrell::EngineParameters& followParameters() noexcept;
+    vrell::EngineParameters runParameters;
+
+    // Where a run renders when the buffer has no channel to take it.
+    float unheardRun[256] {};
+
     // Raw parameter handles, one per entry of the parameter table and in its order, fetched once
     // when the tree exists.
     std::array<std::atomic<float>*, vrell::kNumParameters> parameterValues {};

@@ -50,6 +50,31 @@ void renderHeldNote (benchmark::State& state, Voice& voice, int note)
     state.counters["xRealTime"] = benchmark::Counter (frames / kRate, benchmark::Counter::kIsRate);
 }
 
+// The same through renderRun, in runs up to each tick as the block loop asks for them.
+void renderHeldNoteInRuns (benchmark::State& state, Voice& voice, int note)
+{
+    voice.engine.setSampleRate (kRate);
+    const double frequency = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+    const int sampleIndex = sampleIndexFor (voice.params);
+    const int ornamentSlot = ornamentSlotFor (voice.params);
+
+    static float out[kBlock];
+    bool triggered = true;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBlock;)
+        {
+            i += voice.engine.renderRun (frequency, 1.0, triggered, sampleIndex, ornamentSlot, voice.params, out + i, kBlock - i);
+            triggered = false;
+        }
+        benchmark::DoNotOptimize (out[kBlock - 1]);
+    }
+
+    const auto frames = static_cast<double> (state.iterations()) * kBlock;
+    state.SetItemsProcessed (static_cast<int64_t> (frames));
+    state.counters["xRealTime"] = benchmark::Counter (frames / kRate, benchmark::Counter::kIsRate);
+}
+
 // (a) The default bank and parameters: step 0 forever, tone and noise mixed, perfect pitch.
 void HeldNoteDefaultSample (benchmark::State& state)
 {
@@ -57,6 +82,13 @@ void HeldNoteDefaultSample (benchmark::State& state)
     renderHeldNote (state, voice, 69);
 }
 BENCHMARK (HeldNoteDefaultSample);
+
+void HeldNoteDefaultSampleInRuns (benchmark::State& state)
+{
+    Voice voice;
+    renderHeldNoteInRuns (state, voice, 69);
+}
+BENCHMARK (HeldNoteDefaultSampleInRuns);
 
 // A sample that keeps every per-frame value moving: eight looping steps with tone slides,
 // noise shifts and volume slides, under a looping ornament.
@@ -123,6 +155,16 @@ void FullRateEnvelopeAndNoise (benchmark::State& state)
     renderHeldNote (state, voice, 69);
 }
 BENCHMARK (FullRateEnvelopeAndNoise);
+
+void FullRateEnvelopeAndNoiseInRuns (benchmark::State& state)
+{
+    Voice voice;
+    voice.params.envShape = 3.0f;
+    voice.params.envMode = 1.0f;
+    voice.params.manualEnvVal = 0.0f;
+    renderHeldNoteInRuns (state, voice, 69);
+}
+BENCHMARK (FullRateEnvelopeAndNoiseInRuns);
 // A parameter automated on every frame (the global volume sweeping): no frame can reuse the
 // last one's work, so this is the engine's full frame procedure throughout.
 void ParameterAutomatedEveryFrame (benchmark::State& state)

@@ -1,6 +1,8 @@
-// The block loop as a host drives it. Per-frame cost should not depend on the block size, and
-// a block with a note event on every frame should cost little more than one without events.
-// Figures are frames per second; compare the ratios, which hold on a busy machine.
+// The block loop as a host drives it, in runs (processBlock) and frame by frame
+// (processBlockFrameByFrame, the plain rendition) side by side. Per-frame cost should not depend
+// on the block size, and a block with a note event on every frame should cost little more than
+// one without events. Figures are frames per second and seconds of 48 kHz audio per second;
+// compare the ratios within one run, which hold on a busy machine.
 
 #include "PluginProcessor.h"
 
@@ -10,10 +12,31 @@ namespace
 {
 constexpr double kRate = 48000.0;
 
-void renderBlocks (benchmark::State& state, int blockSize, bool eventOnEveryFrame, bool wheelOnEveryFrame = false)
+enum class Loop { runs, frameByFrame };
+
+void setPlain (VrellAudioProcessor& processor, const char* id, float value)
+{
+    auto* p = processor.getParameters().getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+// The envelope mixed in at the full tick rate (manual period 0) and the noise at the full rate
+// too, so both counters move about five times a frame.
+void fullRateNoiseAndEnvelope (VrellAudioProcessor& processor)
+{
+    setPlain (processor, "envShape", 3.0f);
+    setPlain (processor, "envMode", 1.0f);
+    setPlain (processor, "manualEnvVal", 0.0f);
+    processor.bank.maskEData[0][0].set (1);
+}
+
+void renderBlocks (benchmark::State& state, Loop loop, int blockSize, bool eventOnEveryFrame,
+                   void (*setUp) (VrellAudioProcessor&) = nullptr, bool wheelOnEveryFrame = false)
 {
     VrellAudioProcessor processor;
     processor.prepareToPlay (kRate, blockSize);
+    if (setUp != nullptr)
+        setUp (processor);
     juce::AudioBuffer<float> buffer (2, blockSize);
 
     // A note event on every frame: releases of a key that is not held, which the note stack
@@ -29,9 +52,13 @@ void renderBlocks (benchmark::State& state, int blockSize, bool eventOnEveryFram
     processor.processBlock (buffer, held);
 
     juce::MidiBuffer none;
+    auto& midi = eventOnEveryFrame ? busy : none;
     for (auto _ : state)
     {
-        processor.processBlock (buffer, eventOnEveryFrame ? busy : none);
+        if (loop == Loop::runs)
+            processor.processBlock (buffer, midi);
+        else
+            processor.processBlockFrameByFrame (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
     }
     state.SetItemsProcessed (state.iterations() * blockSize);
@@ -39,14 +66,37 @@ void renderBlocks (benchmark::State& state, int blockSize, bool eventOnEveryFram
                                                       benchmark::Counter::kIsRate);
 }
 
-void BM_BlockOf (benchmark::State& state) { renderBlocks (state, static_cast<int> (state.range (0)), false); }
-void BM_BlockWithEventOnEveryFrame (benchmark::State& state) { renderBlocks (state, 512, true); }
+// A held note on the default instrument (tone and noise mixed).
+void BM_BlockOf (benchmark::State& state) { renderBlocks (state, Loop::runs, static_cast<int> (state.range (0)), false); }
+void BM_BlockOfFrameByFrame (benchmark::State& state)
+{
+    renderBlocks (state, Loop::frameByFrame, static_cast<int> (state.range (0)), false);
+}
+
+void BM_FullRateNoiseAndEnvelope (benchmark::State& state)
+{
+    renderBlocks (state, Loop::runs, 512, false, fullRateNoiseAndEnvelope);
+}
+void BM_FullRateNoiseAndEnvelopeFrameByFrame (benchmark::State& state)
+{
+    renderBlocks (state, Loop::frameByFrame, 512, false, fullRateNoiseAndEnvelope);
+}
+
+void BM_BlockWithEventOnEveryFrame (benchmark::State& state) { renderBlocks (state, Loop::runs, 512, true); }
+void BM_BlockWithEventOnEveryFrameFrameByFrame (benchmark::State& state)
+{
+    renderBlocks (state, Loop::frameByFrame, 512, true);
+}
 // A wheel message on every frame: each one moves the pitch, so the engine recomputes the note.
-void BM_BlockWithWheelOnEveryFrame (benchmark::State& state) { renderBlocks (state, 512, true, true); }
+void BM_BlockWithWheelOnEveryFrame (benchmark::State& state) { renderBlocks (state, Loop::runs, 512, true, nullptr, true); }
 } // namespace
 
 BENCHMARK (BM_BlockOf)->Arg (32)->Arg (512)->Arg (4096);
+BENCHMARK (BM_BlockOfFrameByFrame)->Arg (32)->Arg (512)->Arg (4096);
+BENCHMARK (BM_FullRateNoiseAndEnvelope);
+BENCHMARK (BM_FullRateNoiseAndEnvelopeFrameByFrame);
 BENCHMARK (BM_BlockWithEventOnEveryFrame);
+BENCHMARK (BM_BlockWithEventOnEveryFrameFrameByFrame);
 BENCHMARK (BM_BlockWithWheelOnEveryFrame);
 
 int main (int argc, char** argv)

@@ -5,6 +5,8 @@
 
 #include "ChipClock.h"
 
+#include <cstdint>
+
 namespace vrell
 {
 constexpr double kEnvelopeTop = 31.0;
@@ -42,41 +44,71 @@ inline double envelopeRate (double effectiveEnvelopePeriod) noexcept
     return effectiveEnvelopePeriod >= 1.0 ? kChipTickRate / effectiveEnvelopePeriod : kChipTickRate;
 }
 
-// One frame of the generator; `step` is rate / sampleRate. A turning shape holds each end for
-// two steps (..., 30, 31, 31, 30, ...), so a triangle lasts 64 steps and a sawtooth 32.
+// The level and direction as one position, for taking many steps at once. Stepped one at a
+// time, a turning shape holds each end for two steps (..., 30, 31, 31, 30, ...), so a triangle
+// lasts 64 steps and a sawtooth 32:
+//
+//     level += direction;
+//     if (level > 31) { wraps ? level -= 32 : (level = 31, direction = -direction); }
+//     if (level < 0)  { wraps ? level += 32 : (level = 0,  direction = -direction); }
+//
+// A sawtooth is therefore the level counted modulo 32 (up, or down from 31), and a triangle a
+// walk round 64 positions: 0..31 falling from level 31 to 0, 32..63 rising from 0 to 31. The
+// level is always a whole number 0..31 and the direction +1 or -1, so this is exact.
+class EnvelopeWalk
+{
+public:
+    EnvelopeWalk (bool wraps, double envelopeLevel, double envelopeDirection) noexcept
+        : wrapping (wraps), rising (envelopeDirection > 0.0)
+    {
+        const auto level = static_cast<int64_t> (envelopeLevel);
+        if (wrapping)
+            position = rising ? level : 31 - level;
+        else
+            position = rising ? 32 + level : 31 - level;
+    }
+
+    void advance (int64_t steps) noexcept { position = (position + steps) & (wrapping ? 31 : 63); }
+
+    int level() const noexcept
+    {
+        const auto p = static_cast<int> (position);
+        if (wrapping)
+            return rising ? p : 31 - p;
+        return p < 32 ? 31 - p : p - 32;
+    }
+
+    void store (double& envelopeLevel, double& envelopeDirection) const noexcept
+    {
+        envelopeLevel = static_cast<double> (level());
+        if (! wrapping)
+            envelopeDirection = position < 32 ? -1.0 : 1.0;
+    }
+
+private:
+    bool wrapping;
+    bool rising;
+    int64_t position = 0;
+};
+
+inline void advanceEnvelope (bool wraps, double& envelopeLevel, double& envelopeDirection, int64_t steps) noexcept
+{
+    EnvelopeWalk walk (wraps, envelopeLevel, envelopeDirection);
+    walk.advance (steps);
+    walk.store (envelopeLevel, envelopeDirection);
+}
+
+// One frame of the generator; `step` is rate / sampleRate. As with the noise, taking the whole
+// part of the phase at once equals subtracting 1 per step.
 inline void clockEnvelope (int shape, double& envelopePhase, double& envelopeLevel,
                            double& envelopeDirection, double step) noexcept
 {
     envelopePhase += step;
-    if (envelopePhase < 1.0)
+    if (! (envelopePhase >= 1.0))
         return;
 
-    const bool wraps = envelopeWraps (shape);
-    while (envelopePhase >= 1.0)
-    {
-        envelopeLevel += envelopeDirection;
-        envelopePhase -= 1.0;
-
-        if (envelopeLevel > kEnvelopeTop)
-        {
-            if (wraps)
-                envelopeLevel -= 32.0;
-            else
-            {
-                envelopeLevel = kEnvelopeTop;
-                envelopeDirection = -envelopeDirection;
-            }
-        }
-        else if (envelopeLevel < 0.0)
-        {
-            if (wraps)
-                envelopeLevel += 32.0;
-            else
-            {
-                envelopeLevel = 0.0;
-                envelopeDirection = -envelopeDirection;
-            }
-        }
-    }
+    const double steps = wholePart (envelopePhase);
+    envelopePhase -= steps;
+    advanceEnvelope (envelopeWraps (shape), envelopeLevel, envelopeDirection, static_cast<int64_t> (steps));
 }
 } // namespace vrell

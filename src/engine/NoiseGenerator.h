@@ -54,20 +54,32 @@ inline uint32_t advanceNoiseRegister (uint32_t n, int64_t clocks) noexcept
     return n;
 }
 
-// One frame of the generator; `step` is rate / sampleRate. The register lives in `bits`;
-// `noiseRegister` and `noiseBit` are its published double forms. Taking the whole part of the
+// One frame of the register alone; returns whether it moved. Taking the whole part of the
 // phase at once equals subtracting 1 per clock: each of those subtractions is exact below 2^52.
-inline void clockNoise (double& noisePhase, uint32_t& bits, double& noiseRegister, double& noiseBit, double step) noexcept
+inline bool clockNoiseBits (double& noisePhase, uint32_t& bits, double step) noexcept
 {
     noisePhase += step;
-    if (noisePhase >= 1.0)
-    {
-        const double clocks = wholePart (noisePhase);
-        noisePhase -= clocks;
+    if (! (noisePhase >= 1.0))
+        return false;
 
-        bits = advanceNoiseRegister (bits, static_cast<int64_t> (clocks));
-        noiseRegister = static_cast<double> (bits);
-        noiseBit = static_cast<double> (bits >> 16);
+    const double clocks = wholePart (noisePhase);
+    noisePhase -= clocks;
+    bits = advanceNoiseRegister (bits, static_cast<int64_t> (clocks));
+    return true;
+}
+
+// The register's published double forms.
+inline double noiseRegisterValue (uint32_t bits) noexcept { return static_cast<double> (bits); }
+inline double noiseBitValue (uint32_t bits) noexcept { return static_cast<double> (bits >> 16); }
+
+// One frame of the generator; `step` is rate / sampleRate. The register lives in `bits`;
+// `noiseRegister` and `noiseBit` are its published double forms.
+inline void clockNoise (double& noisePhase, uint32_t& bits, double& noiseRegister, double& noiseBit, double step) noexcept
+{
+    if (clockNoiseBits (noisePhase, bits, step))
+    {
+        noiseRegister = noiseRegisterValue (bits);
+        noiseBit = noiseBitValue (bits);
     }
 }
 } // namespace vrell

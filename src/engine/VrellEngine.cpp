@@ -332,6 +332,73 @@ float VrellEngine::processSample (double frequency, double gate, bool triggered,
     return fullFrame (frequency, gate, triggered, si, ornamentSlot);
 }
 
+int VrellEngine::renderRest (double frequency, double gate, int sampleIndex, int ornamentSlot,
+                             const EngineParameters& p, float* out, int maxFrames) noexcept
+{
+    // Up to the next tick, full frames until the plan holds (the frame after a tick reads the
+    // new step), then the generators alone.
+    const int si = std::clamp (sampleIndex, 0, kNumSamples - 1);
+    int done = 0;
+    while (done < maxFrames && tickPhase + 1.0 < tickLength)
+    {
+        if (plan.valid && frequency == lastFrequency && gate == lastGate && readCells (si, ornamentSlot) == plan.cells)
+            done += renderSteady (out + done, maxFrames - done);
+        else
+            out[done++] = processSample (frequency, gate, false, sampleIndex, ornamentSlot, p);
+    }
+    return done;
+}
+
+// steadyFrame, over and over with the state in locals, up to the next tick. The noise and the
+// envelope take their whole counts through PhaseStep, the envelope's level walks as one
+// position, and the mixer has no branches: each frame's work does not wait on the last's more
+// than it must.
+int VrellEngine::renderSteady (float* out, int maxFrames) noexcept
+{
+    double tick = tickPhase;
+    double phaseOfTone = tonePhase;
+    int bitOfTone = toneBit;
+    double phaseOfNoise = noisePhase;
+    uint32_t bits = noiseBits;
+    double phaseOfEnvelope = envelopePhase;
+    EnvelopeWalk envelope (envelopeWraps (plan.envShape), envelopeLevel, envelopeDirection);
+
+    const double tickEnd = tickLength;
+    const double stepOfTone = plan.toneStep;
+    const PhaseStep noiseClock (plan.noiseStep);
+    const PhaseStep envelopeClock (plan.envelopeStep);
+    const bool useEnvelopeLevel = plan.useEnvelopeLevel;
+    const int fixedLevel5 = plan.fixedLevel5;
+    // A generator that is masked out always lets the level through.
+    const int toneOpen = plan.toneMask ? 0 : 1;
+    const uint32_t noiseOpen = plan.noiseMask ? 0u : 1u;
+    const float* const levels = outputs;
+
+    int n = 0;
+    for (; n < maxFrames && tick + 1.0 < tickEnd; ++n)
+    {
+        tick += 1.0;
+        clockTone (phaseOfTone, bitOfTone, stepOfTone);
+        bits = advanceNoiseRegister (bits, noiseClock.advance (phaseOfNoise));
+        envelope.advance (envelopeClock.advance (phaseOfEnvelope));
+
+        const int volume = useEnvelopeLevel ? envelope.level() : fixedLevel5;
+        const int open = (bitOfTone | toneOpen) & static_cast<int> ((bits >> 16) | noiseOpen);
+        out[n] = levels[volume & -open];
+    }
+
+    tickPhase = tick;
+    tonePhase = phaseOfTone;
+    toneBit = bitOfTone;
+    noisePhase = phaseOfNoise;
+    noiseBits = bits;
+    noiseRegister = noiseRegisterValue (bits);
+    noiseBit = noiseBitValue (bits);
+    envelopePhase = phaseOfEnvelope;
+    envelope.store (envelopeLevel, envelopeDirection);
+    return n;
+}
+
 float VrellEngine::steadyFrame() noexcept
 {
     tickPhase += 1.0;

@@ -2,7 +2,8 @@
 
 // The sound engine: one channel of the chip, driven fifty times a second by the sequencer
 // from the active sample and ornament, with pitch modes, note starts, one modulation command
-// and the gate. One call of processSample renders one frame.
+// and the gate. One call of processSample renders one frame; renderRun renders a run of frames
+// with the same inputs, bit for bit as many calls of processSample would.
 
 #include "EngineParameters.h"
 #include "Pitch.h"
@@ -36,6 +37,23 @@ public:
     // selects an ornament, anything else none. Returns 0.0 to 0.25.
     float processSample (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
                          const EngineParameters& p) noexcept;
+
+    // Frames of one note state: `triggered` applies to the first frame only, every other input
+    // holds for the whole run. Renders up to `maxFrames` frames into `out` and stops before the
+    // next frame that runs the 50 Hz tick, so that the caller can hand in new parameters there;
+    // returns how many it rendered (at least 1 when maxFrames > 0). The output and every field
+    // are what processSample gives frame by frame for the same inputs. Bank cells are read
+    // where a full frame needs them: an edit made while a run renders is heard from the next
+    // run's first frame at the latest.
+    int renderRun (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
+                   const EngineParameters& p, float* out, int maxFrames) noexcept
+    {
+        if (maxFrames <= 0)
+            return 0;
+        // The first frame takes the parameters, the strike and any tick that falls on it.
+        out[0] = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);
+        return maxFrames == 1 ? 1 : 1 + renderRest (frequency, gate, sampleIndex, ornamentSlot, p, out + 1, maxFrames - 1);
+    }
 
     static constexpr double kMinSampleRate = 1000.0;
     static constexpr double kMaxSampleRate = 10000000.0;
@@ -111,6 +129,9 @@ private:
 
     float fullFrame (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot) noexcept;
     float steadyFrame() noexcept;
+    int renderRest (double frequency, double gate, int sampleIndex, int ornamentSlot, const EngineParameters& p,
+                    float* out, int maxFrames) noexcept;
+    int renderSteady (float* out, int maxFrames) noexcept;
     StepCells readCells (int sampleIndex, int ornamentSlot) const noexcept;
     void startNote (bool resetTone) noexcept;
     void runTick (const StepValues& step, int sampleIndex, int ornamentSlot) noexcept;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace vrell::test
 {
@@ -188,6 +190,47 @@ namespace
 
     bool same (double a, double b) { return a == b || (std::isnan (a) && std::isnan (b)); }
 
+    // The name and values of the first engine field in which two engines differ, or "".
+    template <typename A, typename B>
+    std::string firstDifferingField (const A& a, const B& b)
+    {
+#define VRELL_CHECK_FIELD(name) \
+    if (! same (a.name, b.name)) \
+        return std::string (#name ": ") + std::to_string (a.name) + " vs " + std::to_string (b.name);
+        VRELL_CHECK_FIELD (tonePhase)
+        VRELL_CHECK_FIELD (toneBit)
+        VRELL_CHECK_FIELD (noiseRegister)
+        VRELL_CHECK_FIELD (noisePhase)
+        VRELL_CHECK_FIELD (noiseBit)
+        VRELL_CHECK_FIELD (envelopePhase)
+        VRELL_CHECK_FIELD (envelopeLevel)
+        VRELL_CHECK_FIELD (envelopeDirection)
+        VRELL_CHECK_FIELD (lastEnvelopeShape)
+        VRELL_CHECK_FIELD (tonePeriod)
+        VRELL_CHECK_FIELD (envelopePeriod)
+        VRELL_CHECK_FIELD (toneShiftAccumulator)
+        VRELL_CHECK_FIELD (volumeAccumulator)
+        VRELL_CHECK_FIELD (commandTickCounter)
+        VRELL_CHECK_FIELD (portamentoTarget)
+        VRELL_CHECK_FIELD (gateTickCounter)
+        VRELL_CHECK_FIELD (gateState)
+        VRELL_CHECK_FIELD (noiseAccumulator)
+        VRELL_CHECK_FIELD (envelopeOffsetAccumulator)
+        VRELL_CHECK_FIELD (lastBaseTonePeriod)
+        VRELL_CHECK_FIELD (lastBaseEnvelopePeriod)
+        VRELL_CHECK_FIELD (lastGate)
+        VRELL_CHECK_FIELD (lastFrequency)
+        VRELL_CHECK_FIELD (tickPhase)
+        VRELL_CHECK_FIELD (samplePosition)
+        VRELL_CHECK_FIELD (ornamentPosition)
+        VRELL_CHECK_FIELD (effectiveTonePeriod)
+        VRELL_CHECK_FIELD (noisePeriod)
+        VRELL_CHECK_FIELD (effectiveEnvelopePeriod)
+        VRELL_CHECK_FIELD (fixedVolume)
+#undef VRELL_CHECK_FIELD
+        return {};
+    }
+
     struct Scenario
     {
         double sampleRate;
@@ -275,39 +318,8 @@ namespace
             ASSERT_GE (a, 0.0f);
             ASSERT_LE (a, 0.25f);
 
-#define VRELL_EXPECT_SAME_FIELD(name) \
-    ASSERT_TRUE (same (engine.name, ref.name)) << #name " differs at frame " << frame << ": " << engine.name << " vs " << ref.name
-            VRELL_EXPECT_SAME_FIELD (tonePhase);
-            VRELL_EXPECT_SAME_FIELD (toneBit);
-            VRELL_EXPECT_SAME_FIELD (noiseRegister);
-            VRELL_EXPECT_SAME_FIELD (noisePhase);
-            VRELL_EXPECT_SAME_FIELD (noiseBit);
-            VRELL_EXPECT_SAME_FIELD (envelopePhase);
-            VRELL_EXPECT_SAME_FIELD (envelopeLevel);
-            VRELL_EXPECT_SAME_FIELD (envelopeDirection);
-            VRELL_EXPECT_SAME_FIELD (lastEnvelopeShape);
-            VRELL_EXPECT_SAME_FIELD (tonePeriod);
-            VRELL_EXPECT_SAME_FIELD (envelopePeriod);
-            VRELL_EXPECT_SAME_FIELD (toneShiftAccumulator);
-            VRELL_EXPECT_SAME_FIELD (volumeAccumulator);
-            VRELL_EXPECT_SAME_FIELD (commandTickCounter);
-            VRELL_EXPECT_SAME_FIELD (portamentoTarget);
-            VRELL_EXPECT_SAME_FIELD (gateTickCounter);
-            VRELL_EXPECT_SAME_FIELD (gateState);
-            VRELL_EXPECT_SAME_FIELD (noiseAccumulator);
-            VRELL_EXPECT_SAME_FIELD (envelopeOffsetAccumulator);
-            VRELL_EXPECT_SAME_FIELD (lastBaseTonePeriod);
-            VRELL_EXPECT_SAME_FIELD (lastBaseEnvelopePeriod);
-            VRELL_EXPECT_SAME_FIELD (lastGate);
-            VRELL_EXPECT_SAME_FIELD (lastFrequency);
-            VRELL_EXPECT_SAME_FIELD (tickPhase);
-            VRELL_EXPECT_SAME_FIELD (samplePosition);
-            VRELL_EXPECT_SAME_FIELD (ornamentPosition);
-            VRELL_EXPECT_SAME_FIELD (effectiveTonePeriod);
-            VRELL_EXPECT_SAME_FIELD (noisePeriod);
-            VRELL_EXPECT_SAME_FIELD (effectiveEnvelopePeriod);
-            VRELL_EXPECT_SAME_FIELD (fixedVolume);
-#undef VRELL_EXPECT_SAME_FIELD
+            const std::string differing = firstDifferingField (engine, ref);
+            ASSERT_TRUE (differing.empty()) << differing << " differs at frame " << frame;
 
             ASSERT_EQ (engineSample.load(), refSample.load()) << "frame " << frame;
             ASSERT_EQ (engineOrnament.load(), refOrnament.load()) << "frame " << frame;
@@ -320,6 +332,116 @@ namespace
 
         // The run must have exercised the sequencer and made sound, not idled.
         EXPECT_GT (positionMoves, 50);
+        EXPECT_GT (soundingFrames, kFrames / 20);
+    }
+
+    uint32_t bitsOf (float value)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    // Runs against frames: one engine renders runs of random lengths, another the same frames one
+    // by one, from one bank. Between runs comes everything a caller may change there: notes,
+    // parameters, cells (of the playing step too), indices of its own, a reset.
+    TEST_P (ReferenceComparison, RunsMatchFramesBitForBit)
+    {
+        const Scenario scenario = GetParam();
+        Randomiser random (scenario.seed + 100u, scenario.hostile);
+
+        BankCells bank;
+        random.fillBank (bank);
+
+        std::atomic<int> runSample { 0 }, runOrnament { 0 }, runStep { -1 };
+        std::atomic<int> frameSample { 0 }, frameOrnament { 0 }, frameStep { -1 };
+        VrellEngine runs (bank, runSample, runOrnament, runStep);
+        VrellEngine frames (bank, frameSample, frameOrnament, frameStep);
+        runs.setSampleRate (scenario.sampleRate);
+        frames.setSampleRate (scenario.sampleRate);
+        const double tickLength = runs.sampleRate / 50.0;
+
+        EngineParameters p;
+        for (int i = 0; i < 16; ++i)
+            random.changeParameter (p);
+
+        double frequency = 440.0, gate = 0.0;
+        bool overrideIndices = false;
+        int overrideSample = 0, overrideSlot = 0;
+        const int kFrames = std::max (400000, (int) (runs.sampleRate * 12.0));
+        std::vector<float> out (6000);
+        int rendered = 0, lastRun = 1, runsEndingAtATick = 0, longRuns = 0, soundingFrames = 0;
+
+        while (rendered < kFrames)
+        {
+            // Event rates per second, as chances for the time since the last run's start.
+            const auto within = [&] (double perSecond) { return random.chance (std::min (1.0, perSecond * lastRun / runs.sampleRate)); };
+
+            bool triggered = false;
+            if (within (3.0))
+            {
+                frequency = random.frequency();
+                gate = 1.0;
+                triggered = true;
+            }
+            else if (within (2.0))
+                gate = 0.0;
+            else if (gate > 0.0 && within (2.0))
+                frequency = random.frequency();
+
+            if (within (20.0))
+                random.changeParameter (p);
+            if (within (5.0))
+                random.editSomething (bank);
+            if (within (20.0))
+                random.editPlayingStep (bank, sampleIndexFor (p), frames.samplePosition, ornamentSlotFor (p), frames.ornamentPosition);
+            if (within (0.05))
+            {
+                runs.reset();
+                frames.reset();
+            }
+            if (within (2.0))
+            {
+                overrideIndices = random.chance (0.5);
+                overrideSample = scenario.hostile && random.chance (0.2) ? random.anyInt32() : random.between (-1, 16);
+                overrideSlot = scenario.hostile && random.chance (0.2) ? random.anyInt32() : random.between (-1, 17);
+            }
+            const int sampleIndex = overrideIndices ? overrideSample : sampleIndexFor (p);
+            const int ornamentSlot = overrideIndices ? overrideSlot : ornamentSlotFor (p);
+
+            // Mostly runs as a block loop makes them, now and then the shortest ones.
+            const int wanted = random.chance (0.2) ? random.between (1, 3) : random.chance (0.5) ? random.between (1, 200) : random.between (1, (int) out.size());
+            const int n = runs.renderRun (frequency, gate, triggered, sampleIndex, ornamentSlot, p, out.data(), wanted);
+            ASSERT_GE (n, 1);
+            ASSERT_LE (n, wanted);
+            if (n < wanted)
+            {
+                // It stopped because the next frame runs the tick.
+                ASSERT_GE (runs.tickPhase + 1.0, tickLength) << "run of " << n << " at frame " << rendered;
+                ++runsEndingAtATick;
+            }
+            longRuns += n > tickLength / 4.0 ? 1 : 0;
+
+            for (int i = 0; i < n; ++i)
+            {
+                const float expected = frames.processSample (frequency, gate, triggered && i == 0, sampleIndex, ornamentSlot, p);
+                ASSERT_EQ (bitsOf (out[(size_t) i]), bitsOf (expected)) << "frame " << i << " of a run of " << n << " at frame " << rendered;
+                soundingFrames += expected > 0.0f ? 1 : 0;
+            }
+
+            const std::string differing = firstDifferingField (runs, frames);
+            ASSERT_TRUE (differing.empty()) << differing << " differs after the run at frame " << rendered;
+            ASSERT_EQ (runSample.load(), frameSample.load()) << "frame " << rendered;
+            ASSERT_EQ (runOrnament.load(), frameOrnament.load()) << "frame " << rendered;
+            ASSERT_EQ (runStep.load(), frameStep.load()) << "frame " << rendered;
+
+            rendered += n;
+            lastRun = n;
+        }
+
+        // The runs must have been long, cut at ticks, and made sound.
+        EXPECT_GT (runsEndingAtATick, 100);
+        EXPECT_GT (longRuns, 100);
         EXPECT_GT (soundingFrames, kFrames / 20);
     }
 
