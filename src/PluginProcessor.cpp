@@ -95,10 +95,8 @@ int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames) n
 {
     const vrell::EngineParameters& p = followParameters();
     const double gate = noteStack.noteGate ? 1.0 : 0.0;
-    // At rest the factor is exactly 1.0, and the product the note's frequency, bit for bit.
-    const double frequency = noteStack.frequency() * midiInput.pitchFactor();
-    return engine.renderRun (frequency, gate, triggered, vrell::sampleIndexFor (p),
-                             vrell::ornamentSlotFor (p), p, out, maxFrames);
+    return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
+                             vrell::ornamentSlotFor (p), p, out, maxFrames, midiInput.pitchFactor());
 }
 
 void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
@@ -125,10 +123,9 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
         int nextEventFrame = 0;
         const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
 
-        // At rest the factor is exactly 1.0, and the product the note's frequency, bit for bit.
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
-        const double frequency = noteStack.frequency() * midiInput.pitchFactor();
-        const float value = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot);
+        const float value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
+                                           midiInput.pitchFactor());
 
         if (left != nullptr)
             left[j] = value;
@@ -172,9 +169,9 @@ const vrell::EngineParameters& VrellAudioProcessor::followParameters() noexcept
 }
 
 float VrellAudioProcessor::processSample (double frequency, double gate, bool triggered, int sampleIndex,
-                                          int ornamentSlot) noexcept
+                                          int ornamentSlot, double pitchFactor) noexcept
 {
-    return engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, loadParameters());
+    return engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, loadParameters(), pitchFactor);
 }
 
 int32_t VrellAudioProcessor::queryIEditController (const Steinberg::TUID iid, void** obj)

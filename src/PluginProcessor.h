@@ -99,7 +99,8 @@ public:
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
     // One frame of the engine with this frame's note state; reads every parameter once.
-    float processSample (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot) noexcept;
+    float processSample (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
+                         double pitchFactor = 1.0) noexcept;
     void handleNoteOn (int note) noexcept { noteStack.handleNoteOn (note); }
     void handleNoteOff (int note) noexcept { noteStack.handleNoteOff (note); }
 

@@ -113,6 +113,7 @@ void VrellEngine::reset() noexcept
     lastBaseEnvelopePeriod = 0.0;
     lastGate = 0.0;
     lastFrequency = 0.0;
+    lastNoteFrequency = 0.0;
     tickPhase = 0.0;
     samplePosition = 0.0;
     ornamentPosition = 0.0;
@@ -307,8 +308,11 @@ inline VrellEngine::StepCells VrellEngine::readCells (int sampleIndex, int ornam
 }
 
 float VrellEngine::processSample (double frequency, double gate, bool triggered, int sampleIndex,
-                                  int ornamentSlot, const EngineParameters& p) noexcept
+                                  int ornamentSlot, const EngineParameters& p, double pitchFactor) noexcept
 {
+    // Times 1.0 the product is the key's frequency, bit for bit.
+    const double sounding = frequency * pitchFactor;
+
     if (! (sampleRate == cachedSampleRate))
         refreshSampleRateCaches();
 
@@ -325,26 +329,29 @@ float VrellEngine::processSample (double frequency, double gate, bool triggered,
     // generators move. (Which sample or ornament the cells come from does not matter, only
     // their values; the loop points are read at ticks alone.)
     const int si = std::clamp (sampleIndex, 0, kNumSamples - 1);
-    if (plan.valid && ! triggered && frequency == lastFrequency && gate == lastGate
+    if (plan.valid && ! triggered && sounding == lastFrequency && frequency == lastNoteFrequency && gate == lastGate
         && tickPhase + 1.0 < tickLength && readCells (si, ornamentSlot) == plan.cells)
         return steadyFrame();
 
-    return fullFrame (frequency, gate, triggered, si, ornamentSlot);
+    return fullFrame (sounding, frequency, gate, triggered, si, ornamentSlot);
 }
 
 int VrellEngine::renderRest (double frequency, double gate, int sampleIndex, int ornamentSlot,
-                             const EngineParameters& p, float* out, int maxFrames) noexcept
+                             const EngineParameters& p, float* out, int maxFrames, double pitchFactor) noexcept
 {
+    const double sounding = frequency * pitchFactor;
+
     // Up to the next tick, full frames until the plan holds (the frame after a tick reads the
     // new step), then the generators alone.
     const int si = std::clamp (sampleIndex, 0, kNumSamples - 1);
     int done = 0;
     while (done < maxFrames && tickPhase + 1.0 < tickLength)
     {
-        if (plan.valid && frequency == lastFrequency && gate == lastGate && readCells (si, ornamentSlot) == plan.cells)
+        if (plan.valid && sounding == lastFrequency && frequency == lastNoteFrequency && gate == lastGate
+            && readCells (si, ornamentSlot) == plan.cells)
             done += renderSteady (out + done, maxFrames - done);
         else
-            out[done++] = processSample (frequency, gate, false, sampleIndex, ornamentSlot, p);
+            out[done++] = processSample (frequency, gate, false, sampleIndex, ornamentSlot, p, pitchFactor);
     }
     return done;
 }
@@ -413,7 +420,8 @@ float VrellEngine::steadyFrame() noexcept
     return outputs[level];
 }
 
-float VrellEngine::fullFrame (double frequency, double gate, bool triggered, int si, int ornamentSlot) noexcept
+float VrellEngine::fullFrame (double frequency, double noteFrequency, double gate, bool triggered, int si,
+                              int ornamentSlot) noexcept
 {
     const EngineSettings& s = settings;
 
@@ -432,19 +440,21 @@ float VrellEngine::fullFrame (double frequency, double gate, bool triggered, int
     lastBaseTonePeriod = basePeriods.tone;
     lastBaseEnvelopePeriod = basePeriods.envelope;
 
-    // 4. Note start: a strike or a rising gate restarts everything; a new pitch under a held
-    // gate (a release falling back to an older key) keeps the tone's phase.
+    // 4. Note start: a strike or a rising gate restarts everything; a new key under a held
+    // gate (a release falling back to an older key) keeps the tone's phase. A bend alone moved
+    // the base periods above and restarts nothing.
     if (triggered)
         startNote (true);
     else if (gate > 0.0)
     {
         if (lastGate <= 0.0)
             startNote (true);
-        else if (frequency != lastFrequency)
+        else if (noteFrequency != lastNoteFrequency)
             startNote (false);
     }
     lastGate = gate;
     lastFrequency = frequency;
+    lastNoteFrequency = noteFrequency;
 
     // 5. The current steps. These values serve the whole frame, a tick frame included.
     const StepCells cells = readCells (si, ornamentSlot);

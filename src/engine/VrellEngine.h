@@ -32,11 +32,14 @@ public:
     // kMaxSampleRate are clamped: the generators' catch-up loops must stay bounded.
     void setSampleRate (double newSampleRate) noexcept;
 
-    // One frame. `gate` is 1.0 while a key is held and 0.0 otherwise; `triggered` is true on
-    // the frame a key was struck; `sampleIndex` is 0..15 (clamped here too); `ornamentSlot` 1..16
-    // selects an ornament, anything else none. Returns 0.0 to 0.25.
+    // One frame. `frequency` is the sounding key's; `gate` is 1.0 while a key is held and 0.0
+    // otherwise; `triggered` is true on the frame a key was struck; `sampleIndex` is 0..15
+    // (clamped here too); `ornamentSlot` 1..16 selects an ornament, anything else none.
+    // `pitchFactor` bends the pitch the note sounds at: a new factor moves the periods as a new
+    // base does and, unlike a new key under a held gate, does not restart the instrument. At
+    // 1.0 the frame is exactly what it is without a factor. Returns 0.0 to 0.25.
     float processSample (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
-                         const EngineParameters& p) noexcept;
+                         const EngineParameters& p, double pitchFactor = 1.0) noexcept;
 
     // Frames of one note state: `triggered` applies to the first frame only, every other input
     // holds for the whole run. Renders up to `maxFrames` frames into `out` and stops before the
@@ -46,13 +49,15 @@ public:
     // where a full frame needs them: an edit made while a run renders is heard from the next
     // run's first frame at the latest.
     int renderRun (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
-                   const EngineParameters& p, float* out, int maxFrames) noexcept
+                   const EngineParameters& p, float* out, int maxFrames, double pitchFactor = 1.0) noexcept
     {
         if (maxFrames <= 0)
             return 0;
         // The first frame takes the parameters, the strike and any tick that falls on it.
-        out[0] = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p);
-        return maxFrames == 1 ? 1 : 1 + renderRest (frequency, gate, sampleIndex, ornamentSlot, p, out + 1, maxFrames - 1);
+        out[0] = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p, pitchFactor);
+        return maxFrames == 1 ? 1
+                              : 1 + renderRest (frequency, gate, sampleIndex, ornamentSlot, p, out + 1, maxFrames - 1,
+                                                pitchFactor);
     }
 
     static constexpr double kMinSampleRate = 1000.0;
@@ -127,10 +132,12 @@ private:
         int fixedLevel5 = 0;
     };
 
-    float fullFrame (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot) noexcept;
+    // `frequency` is the one the note sounds at, `noteFrequency` the key's (they differ under a bend).
+    float fullFrame (double frequency, double noteFrequency, double gate, bool triggered, int sampleIndex,
+                     int ornamentSlot) noexcept;
     float steadyFrame() noexcept;
     int renderRest (double frequency, double gate, int sampleIndex, int ornamentSlot, const EngineParameters& p,
-                    float* out, int maxFrames) noexcept;
+                    float* out, int maxFrames, double pitchFactor) noexcept;
     int renderSteady (float* out, int maxFrames) noexcept;
     StepCells readCells (int sampleIndex, int ornamentSlot) const noexcept;
     void startNote (bool resetTone) noexcept;
@@ -155,6 +162,10 @@ private:
     uint32_t noiseBits = 65535;
 
     SteadyPlan plan;
+
+    // The key's frequency at the last frame (lastFrequency is the bent one the note sounded
+    // at): only a new key restarts the instrument under a held gate, a new bend does not.
+    double lastNoteFrequency = 0.0;
 
     // Caches of per-frame results, each keyed on the exact inputs that produce it, so a hit
     // returns the very bits the full computation would. None of it is engine state: reset()

@@ -165,24 +165,32 @@ TEST (PitchBend, BendBeforeTheFirstNoteAndAcrossNoteChanges)
     EXPECT_NEAR (frequencies[300], bent (57, -1.0), 1e-9);
 }
 
-// The engine is given a frequency and nothing else: a new wheel position under a held key is
-// a new pitch, and the instrument restarts as it does when the sounding key changes under a
-// held gate (positions back to the start; the tone keeps its phase). The same position again
-// changes nothing.
-TEST (PitchBend, ANewWheelPositionRestartsTheInstrumentLikeAKeyChange)
+// A wheel moved under a held key bends the note that sounds: the periods follow the new pitch
+// while the sample, the ornament and the commands play on, as they do when a base period changes
+// in mid-note. A sweep of many positions never sends the instrument back to its first step.
+TEST (PitchBend, AWheelSweepBendsTheHeldNoteWithoutRestartingIt)
 {
     auto processor = prepared();
     processor->bank.sampleLoopEnd[0].set (7);   // eight steps, so the position moves
     const int tick = 882;                        // frames per 50 Hz tick at 44100
-    std::vector<double> positions;
-    render (*processor, 12 * tick, 1,
-            { { 0, on (60) }, { 5 * tick + 10, wheel (9000) }, { 8 * tick + 10, wheel (9000) } },
-            [&] (int) { positions.push_back (processor->getEngine().samplePosition); });
+    std::vector<Event> events { { 0, on (60) } };
+    for (int k = 0; k < 20; ++k)                 // a sweep upward through ticks 5 to 7
+        events.push_back ({ 5 * tick + 10 + 100 * k, wheel (8192 + 400 * (k + 1)) });
+
+    std::vector<double> positions, tonePeriods;
+    render (*processor, 8 * tick, 1, events,
+            [&] (int)
+            {
+                positions.push_back (processor->getEngine().samplePosition);
+                tonePeriods.push_back (processor->getEngine().tonePeriod);
+            });
 
     EXPECT_EQ (positions[5 * tick + 9], 5.0);
-    EXPECT_EQ (positions[5 * tick + 10], 0.0) << "the new position restarts the sample";
-    EXPECT_EQ (positions[8 * tick + 9], 3.0);
-    EXPECT_EQ (positions[8 * tick + 10], 3.0) << "the same position again is no change";
+    EXPECT_EQ (positions[5 * tick + 10], 5.0) << "the bend does not restart the sample";
+    EXPECT_EQ (positions[7 * tick + 9], 7.0) << "the sample plays on through the sweep";
+    EXPECT_LT (tonePeriods[5 * tick + 10], tonePeriods[5 * tick + 9]) << "higher pitch, shorter period";
+    EXPECT_LT (tonePeriods.back(), tonePeriods[5 * tick + 10]);
+    EXPECT_NEAR (processor->getEngine().lastFrequency, bent (60, 2.0 * 8000.0 / 8191.0), 1e-9);
 }
 
 TEST (PitchBend, RangeParameterAndRpnZeroAtTheirEnds)
