@@ -88,6 +88,8 @@ public:
     vrell::CommandSupport commandSupport;
 
 private:
+    static BusesProperties busesFor (WrapperType);
+
     // Raw parameter handles, fetched once in this order when the tree exists.
     std::atomic<float>* perfectTuneParam = nullptr;
     std::atomic<float>* patternNoiseParam = nullptr;
