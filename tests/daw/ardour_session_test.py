@@ -156,6 +156,9 @@ def export_session(fmt, rate, args, log):
             return result
         if run.returncode > 0:
             # The session script stopped at one of its checks: no point running it again.
+            log.flush()
+            with open(log.name, "rb") as f:
+                print(b"".join(f.readlines()[-15:]).decode(errors="replace"))
             sys.exit(f"{fmt} at {rate} Hz: the session failed (log: {log.name})")
     sys.exit(f"{fmt} at {rate} Hz: no complete export in {ATTEMPTS} runs (log: {log.name})")
 
