@@ -84,6 +84,8 @@ def read_float_wav(path):
     while pos + 8 <= len(data):
         chunk, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
         if chunk == b"fmt ":
+            if len(data) < pos + 24:
+                return None
             fmt = struct.unpack("<HHIIHH", data[pos + 8:pos + 24])
         elif chunk == b"data":
             if fmt is None:
@@ -125,36 +127,40 @@ def prepare_home(home, lv2_dir, vst3_bundle, rate):
 def export_session(fmt, rate, args, log):
     """Runs the session until its export holds every frame; returns the channels' samples."""
     work = os.path.join(args.work, f"{fmt}-{rate}")
-    # Only the bundle under test is on the LV2 path (lilv takes folders that hold bundles), and
-    # without the LV2 core ontology: Ardour must take Vrell for an instrument by its ports.
-    env = prepare_home(os.path.join(work, "home"), os.path.dirname(os.path.abspath(args.lv2)),
-                       args.vst3, rate)
-    if fmt == "vst3":
-        # Ardour's sessions see a VST3 only once its scanner has cached the bundle.
-        subprocess.run(["/usr/lib/ardour7/ardour-vst3-scanner", "-f",
-                        os.path.join(env["HOME"], ".vst3", os.path.basename(args.vst3))],
-                       env=dict(env, LD_LIBRARY_PATH="/usr/lib/ardour7"), check=True,
-                       stdout=log, stderr=subprocess.STDOUT)
     frames = QUARTER_SECONDS_EXPORTED * rate // 4
     plugin = LV2_URI if fmt == "lv2" else "Vrell"
     for attempt in range(1, ATTEMPTS + 1):
+        # Every run starts from a fresh home: nothing an aborted run left behind is read again.
+        # Only the bundle under test is on the LV2 path (lilv takes folders that hold bundles),
+        # and without the LV2 core ontology: Ardour must take Vrell for an instrument by its ports.
+        env = prepare_home(os.path.join(work, "home"), os.path.dirname(os.path.abspath(args.lv2)),
+                           args.vst3, rate)
+        if fmt == "vst3":
+            # Ardour's sessions see a VST3 only once its scanner has cached the bundle.
+            subprocess.run(["/usr/lib/ardour7/ardour-vst3-scanner", "-f",
+                            os.path.join(env["HOME"], ".vst3", os.path.basename(args.vst3))],
+                           env=dict(env, LD_LIBRARY_PATH="/usr/lib/ardour7"), check=True,
+                           stdout=log, stderr=subprocess.STDOUT)
         session, exported = os.path.join(work, "session"), os.path.join(work, "export")
         shutil.rmtree(session, ignore_errors=True)
         shutil.rmtree(exported, ignore_errors=True)
         os.makedirs(exported)
         log.write(f"--- {fmt} at {rate} Hz, run {attempt}\n".encode())
         log.flush()
-        run = subprocess.run(["ardour7-lua", os.path.join(HERE, "session.lua"), fmt, plugin,
-                              str(rate), session, exported, str(frames)],
-                             env=env, stdout=log, stderr=subprocess.STDOUT, timeout=120)
+        try:
+            status = subprocess.run(["ardour7-lua", os.path.join(HERE, "session.lua"), fmt, plugin,
+                                     str(rate), session, exported, str(frames)],
+                                    env=env, stdout=log, stderr=subprocess.STDOUT, timeout=60).returncode
+        except subprocess.TimeoutExpired:
+            status = "timed out"   # a hang while closing counts as the abort does
         wavs = [os.path.join(exported, f) for f in os.listdir(exported) if f.endswith(".wav")]
         result = read_float_wav(wavs[0]) if len(wavs) == 1 else None
         held = len(result[2][0]) if result else 0
-        print(f"{fmt} at {rate} Hz, run {attempt}: exit status {run.returncode}, "
+        print(f"{fmt} at {rate} Hz, run {attempt}: exit status {status}, "
               f"{held} of {frames} frames exported")
         if result and held >= frames:
             return result
-        if run.returncode > 0:
+        if isinstance(status, int) and status > 0:
             # The session script stopped at one of its checks: no point running it again.
             log.flush()
             with open(log.name, "rb") as f:
