@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The built LV2 bundle as Debian's lilv tools see it: lv2ls finds exactly our plug-in under its
-# URI, and lv2info reads its name, binary and ports: MIDI in through an atom port, two audio
-# outputs, no audio input.
+# URI, and lv2info reads its name, binary, window and ports: MIDI in through an atom port, two
+# audio outputs, no audio input.
 #   check_bundle.sh BUNDLE URI
 set -uo pipefail
-bundle="$1" uri="$2"
+bundle="$(realpath "$1")" uri="$2"
 export LV2_PATH="$(dirname "$bundle")"
 status=0
 fail () { echo "FAIL: $*"; status=1; }
@@ -14,8 +14,10 @@ listed="$(lv2ls)"
 
 info="$(lv2info "$uri")" || { echo "FAIL: lv2info cannot read $uri"; exit 1; }
 grep -Eq '^[[:space:]]*Name:[[:space:]]+Vrell$' <<<"$info" || fail "lv2info shows no name Vrell"
-grep -Eq "^[[:space:]]*Binary:[[:space:]]+file://$(realpath "$bundle")/libVrell.so$" <<<"$info" \
+grep -Eq "^[[:space:]]*Binary:[[:space:]]+file://$bundle/libVrell.so$" <<<"$info" \
   || fail "lv2info shows no binary libVrell.so in the bundle"
+
+grep -Eq 'Class:[[:space:]]+http://lv2plug.in/ns/extensions/ui#X11UI' <<<"$info" || fail "lv2info shows no X11 window"
 
 # One line per port: "<type> <direction> <symbol> <designation>"
 ports="$(awk '
