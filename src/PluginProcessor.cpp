@@ -8,10 +8,22 @@
 #include <cstring>
 #include <iterator>
 
+// The instrument uses no audio input. The VST3 (and every other build) keeps the stereo input bus
+// it has always declared, which its hosts deactivate. The LV2 declares none: Ardour takes an LV2
+// plug-in for an instrument by its class only where the LV2 core ontology is installed, and
+// otherwise by its ports (MIDI in, audio out, no audio in); on a MIDI track, whose strict I/O gives
+// any other plug-in no more audio outputs than audio inputs reach it (none), the instrument would
+// be connected to no output at all and the track would play silence.
+juce::AudioProcessor::BusesProperties VrellAudioProcessor::busesFor (WrapperType wrapper)
+{
+    auto buses = BusesProperties();
+    if (wrapper != wrapperType_LV2)
+        buses = buses.withInput ("Input", juce::AudioChannelSet::stereo(), true);
+    return buses.withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
 VrellAudioProcessor::VrellAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : juce::AudioProcessor (busesFor (juce::PluginHostType::getPluginLoadedAs())),
       parameters (*this, nullptr, juce::Identifier (vrell::kParameterTreeType), createParameterLayout())
 {
     for (int i = 0; i < vrell::kNumParameters; ++i)

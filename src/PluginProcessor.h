@@ -125,6 +125,8 @@ public:
     vrell::CommandSupport commandSupport;
 
 private:
+    static BusesProperties busesFor (WrapperType);
+
     // Applies the MIDI events at `frame`, after skipping any before it; `event` walks the
     // block's time-sorted buffer once. Returns whether a key was struck, and in
     // `nextEventFrame` the frame of the next event (INT_MAX when there is none).

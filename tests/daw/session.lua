@@ -1,0 +1,44 @@
+-- Run by ardour7-lua (Ardour's headless Lua session runner):
+--   session.lua FORMAT PLUGIN RATE SESSION_DIR EXPORT_DIR FRAMES
+-- Creates a session on the dummy audio backend with one MIDI track whose instrument is Vrell
+-- (FORMAT "lv2" or "vst3", PLUGIN its URI or name), puts the note script "Vrell Test Notes" before
+-- the instrument, and exports FRAMES frames of the master bus to a WAV file in EXPORT_DIR.
+local format, plugin, rate, session_dir, export_dir, frames =
+	arg[1], arg[2], tonumber (arg[3]), arg[4], arg[5], tonumber (arg[6])
+
+assert (AudioEngine:set_backend ("None (Dummy)", "", ""), "no dummy backend")
+AudioEngine:set_sample_rate (rate)
+AudioEngine:set_buffer_size (256)
+assert (AudioEngine:start (false) == 0, "audio engine did not start")
+assert (create_session (session_dir, "vrell", rate), "session not created")
+
+local type = (format == "lv2") and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
+local info = ARDOUR.LuaAPI.new_plugin_info (plugin, type)
+assert (not info:isnil (), "plug-in not found: " .. plugin)
+
+local midi = ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1)
+local stereo = ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2)
+local tracks = Session:new_midi_track (midi, stereo, true, info, nil, nil, 1, "Vrell",
+	ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+assert (tracks:size () == 1, "no MIDI track")
+local track = tracks:front ()
+
+local notes = ARDOUR.LuaAPI.new_luaproc (Session, "Vrell Test Notes")
+assert (not notes:isnil (), "note script not found")
+assert (track:add_processor_by_index (notes, 0, nil, true) == 0, "note script not inserted")
+
+-- The instrument must feed both channels of the track: on a MIDI track (strict I/O) Ardour
+-- gives a plug-in it does not take for an instrument no audio outputs at all.
+local instrument = track:nth_plugin (1):to_insert ()
+assert (instrument:output_streams ():n_audio () == 2,
+	"the instrument has " .. instrument:output_streams ():n_audio () .. " audio outputs on the track")
+
+local export = Session:simple_export ()
+export:set_name ("master")
+export:set_folder (export_dir)
+export:set_range (0, frames)
+assert (export:set_preset ("8f0b7c52-3e0c-4f7e-a2a8-0c6f1d9e4b21"), "export preset not found")
+assert (export:check_outputs (), "nothing to export")
+assert (export:run_export (), "export failed")
+print ("exported", frames, "frames")
+close_session ()
