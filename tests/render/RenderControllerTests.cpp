@@ -55,9 +55,12 @@ void writeSong (const juce::File& file, const std::vector<TimedMessage>& events)
     midi.writeTo (stream, 1);
 }
 
-std::vector<float> renderDirectly (const std::vector<TimedMessage>& events, double rate, juce::int64 total, int blockSize)
+std::vector<float> renderDirectly (const std::vector<TimedMessage>& events, double rate, juce::int64 total, int blockSize,
+                                   float bendRange = 2.0f)
 {
     VrellAudioProcessor processor;
+    auto* range = processor.getParameters().getParameter ("pitchBendRange");
+    range->setValueNotifyingHost (range->convertTo0to1 (bendRange));
     processor.prepareToPlay (rate, blockSize);
     std::vector<float> out;
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -110,4 +113,28 @@ TEST (RendererControllers, WheelRpnAndPanicFromTheFileMatchProcessBlock)
                               [] (float v) { return v > 0.0f; }));
     EXPECT_TRUE (std::all_of (expected.begin() + static_cast<long> (panicFrame), expected.end(),
                               [] (float v) { return v == 0.0f; }));
+}
+
+// The bend range moves in hundredths, and the command line sets it so.
+TEST (RendererControllers, BendRangeInHundredthsFromTheCommandLine)
+{
+    constexpr double rate = 44100.0;
+    ScratchFolder scratch;
+    const std::vector<TimedMessage> events { { 10, on (57) }, { 100, juce::MidiMessage::pitchWheel (1, 16383) },
+                                             { 1000, juce::MidiMessage::noteOff (1, 57) } };
+    writeSong (scratch.file ("bend.mid"), events);
+
+    const auto result = runRenderer ({ scratch.file ("bend.mid").getFullPathName(), "-o",
+                                       scratch.file ("bend.wav").getFullPathName(), "--bits", "32", "--tail", "0.1",
+                                       "--set", "pitchBendRange=12.25" },
+                                     scratch.get());
+    ASSERT_EQ (result.exitCode, 0) << result.errors;
+    WavContents wav;
+    ASSERT_TRUE (readWav (scratch.file ("bend.wav"), wav));
+
+    const auto total = static_cast<juce::int64> (wav.samples.size());
+    const auto expected = renderDirectly (events, rate, total, 512, 12.25f);
+    ASSERT_EQ (wav.samples.size(), expected.size());
+    EXPECT_EQ (std::memcmp (wav.samples.data(), expected.data(), expected.size() * sizeof (float)), 0);
+    EXPECT_NE (renderDirectly (events, rate, total, 512, 12.0f), expected) << "the hundredths are heard";
 }

@@ -328,6 +328,8 @@ const BadInput kBadInputs[] = {
       "bad.automation:3: unknown parameter \"sampel\"" },
     { "ValueOutOfRange", [] (const ScratchFolder& s) { return songTo (s, { "--set", "noteVol=16" }); },
       "noteVol takes whole numbers from 0 to 15" },
+    { "BendRangeBeyondHundredths", [] (const ScratchFolder& s) { return songTo (s, { "--set", "pitchBendRange=2.555" }); },
+      "pitchBendRange takes hundredths from 0 to 24" },
     { "ValueNotANumber", [] (const ScratchFolder& s) { return songTo (s, { "--set", "cmdType=loud@2" }); },
       "is not a number" },
     { "BadTime", [] (const ScratchFolder& s) { return songTo (s, { "--set", "cmdType=1@-3" }); },
