@@ -393,6 +393,15 @@ juce::Rectangle<float> VrellAudioProcessorEditor::getLogoArea() const
     return juce::Rectangle<float> (splitX - 8.0f, top - 2.0f, w - splitX + 16.0f, h - top + 2.0f).reduced (20.0f);
 }
 
+juce::Rectangle<float> VrellAudioProcessorEditor::getLogoBounds() const
+{
+    // The artwork's view box is 2363 x 512, drawn centred in the logo area.
+    constexpr float heightPerWidth = 512.0f / 2363.0f;
+    const auto area = getLogoArea();
+    const float width = std::min (area.getWidth(), area.getHeight() / heightPerWidth);
+    return area.withSizeKeepingCentre (width, width * heightPerWidth);
+}
+
 void VrellAudioProcessorEditor::resized()
 {
     const int width = getWidth(), height = getHeight();
@@ -425,7 +434,8 @@ void VrellAudioProcessorEditor::resized()
 
     resizer.setBounds (width - 20, height - 20, 20, 20);
 
-    aboutButton.setBounds (getLogoArea().expanded (6.0f * s).toNearestInt());
+    // The about button covers the logo as drawn, leaving the strips above and below it free.
+    aboutButton.setBounds (getLogoBounds().expanded (2.0f * s).toNearestInt());
 
     aboutOverlay.setBounds (getLocalBounds());
     aboutOverlay.scale = s;

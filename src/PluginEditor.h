@@ -55,6 +55,8 @@ private:
     std::array<KnobAndLabel, 6> getCommandKnobs();
 
     juce::Rectangle<float> getLogoArea() const;
+    // Where the logo is drawn inside its area (its own aspect, centred).
+    juce::Rectangle<float> getLogoBounds() const;
     void showCommandKnobs();
     void setAboutPanelVisible (bool);
 

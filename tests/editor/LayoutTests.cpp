@@ -200,9 +200,10 @@ TEST (AboutPanel, ButtonCoversTheLogoBesideTheControlRow)
     VrellAudioProcessor processor;
     processor.lastEditorWidth = 1275;
     OpenEditor editor (processor);
-    // Logo area at scale 1.5: (963.625, 340, 319.375, 161) less 20 on each side; the button
-    // grows it by 9 on each side: (974.625, 351, 297.375, 139).
-    EXPECT_EQ (editor.find ("aboutButton").getBounds(), juce::Rectangle<int> (975, 351, 297, 139));
+    // Logo area at scale 1.5: (963.625, 340, 319.375, 161) less 20 on each side, (983.625, 360,
+    // 279.375, 121); the logo drawn in it at 2363:512 is 279.375 x 60.53 from y 390.23; the
+    // button grows that by 3 on each side: (980.625, 387.23, 285.375, 66.53).
+    EXPECT_EQ (editor.find ("aboutButton").getBounds(), juce::Rectangle<int> (981, 387, 285, 67));
 }
 
 TEST (AboutPanel, ChildrenStackBackToFront)
