@@ -72,9 +72,7 @@ double NoteStack::frequency() const noexcept
 
     if (currentNote != frequencyNote)
     {
-        // The framework's getMidiNoteInHertz (note, 440.0), operation for operation (the
-        // subtraction is widened only so that no int can overflow in it).
-        frequencyValue = 440.0 * std::pow (2.0, static_cast<double> (static_cast<long long> (currentNote) - 69) / 12.0);
+        frequencyValue = keyFrequency (currentNote);
         frequencyNote = currentNote;
     }
     return frequencyValue;

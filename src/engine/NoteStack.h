@@ -7,6 +7,16 @@
 
 namespace vrell
 {
+// A key's equal-tempered frequency with A = 440 Hz, and 440 for no key (-1): the framework's
+// getMidiNoteInHertz (note, 440.0), operation for operation (the subtraction is widened only so
+// that no int can overflow in it).
+inline double keyFrequency (int note) noexcept
+{
+    if (note == -1)
+        return 440.0;
+    return 440.0 * std::pow (2.0, static_cast<double> (static_cast<long long> (note) - 69) / 12.0);
+}
+
 class NoteStack
 {
 public:

@@ -81,7 +81,7 @@ VrellEngine::VrellEngine (const BankCells& bankToPlay, std::atomic<int>& sampleI
     : bank (bankToPlay),
       currentSampleIndex (sampleIndexToPublish),
       currentOrnamentIndex (ornamentIndexToPublish),
-      playingStep (playingStepToPublish)
+      playingStep (&playingStepToPublish)
 {
     refreshSampleRateCaches();
     reset();
@@ -283,7 +283,7 @@ void VrellEngine::runTick (const StepValues& step, int sampleIndex, int ornament
 
     samplePosition = nextPosition (samplePosition, bank.sampleLoopStart[sampleIndex].get(),
                                    bank.sampleLoopEnd[sampleIndex].get());
-    playingStep.store (positionToInt (samplePosition), std::memory_order_release);
+    playingStep->store (positionToInt (samplePosition), std::memory_order_release);
 
     if (isActiveOrnamentSlot (ornamentSlot))
         ornamentPosition = nextPosition (ornamentPosition, bank.ornamentLoopStart[ornamentSlot].get(),

@@ -60,6 +60,18 @@ public:
                                                 pitchFactor);
     }
 
+    // Whether the next frame, given this gate and strike, runs the sequencer's 50 Hz tick (a
+    // frame that starts the note never does).
+    bool nextFrameRunsTick (double gate, bool triggered) const noexcept
+    {
+        const bool starts = triggered || (gate > 0.0 && lastGate <= 0.0);
+        return ! starts && gate > 0.5 && tickPhase + 1.0 >= tickLength;
+    }
+
+    // Where the sequencer publishes the step it reached: the processor's playingStep unless
+    // another voice shows its steps there.
+    void publishPlayingStepTo (std::atomic<int>& target) noexcept { playingStep = &target; }
+
     static constexpr double kMinSampleRate = 1000.0;
     static constexpr double kMaxSampleRate = 10000000.0;
 
@@ -156,7 +168,7 @@ private:
     const BankCells& bank;
     std::atomic<int>& currentSampleIndex;
     std::atomic<int>& currentOrnamentIndex;
-    std::atomic<int>& playingStep;
+    std::atomic<int>* playingStep;
 
     // The noise register as bits; noiseRegister and noiseBit are its double forms.
     uint32_t noiseBits = 65535;
