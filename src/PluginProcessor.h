@@ -10,6 +10,7 @@
 #include "bank/BankHistory.h"
 #include "engine/MidiInput.h"
 #include "engine/NoteStack.h"
+#include "engine/OutputMode.h"
 #include "engine/VrellEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -105,6 +106,8 @@ public:
     void handleNoteOff (int note) noexcept { noteStack.handleNoteOff (note); }
 
     const vrell::VrellEngine& getEngine() const noexcept { return engine; }
+    // The output stage's mode as the "output" parameter holds it now.
+    vrell::OutputMode outputMode() const noexcept { return vrell::outputModeFor (parameterValues[kOutputValue]->load()); }
     const vrell::NoteStack& getNoteStack() const noexcept { return noteStack; }
 
     // The editor size that outlives editor instances.
@@ -152,7 +155,9 @@ private:
     static constexpr int kOrnamentValue = vrell::parameterIndex (vrell::ParamIDs::ornament);
     static constexpr int kPitchBendRangeValue = vrell::parameterIndex (vrell::ParamIDs::pitchBendRange);
     static constexpr int kPitchBendValue = vrell::parameterIndex (vrell::ParamIDs::pitchBend);
-    static_assert (kSampleValue >= 0 && kOrnamentValue >= 0 && kPitchBendRangeValue >= 0 && kPitchBendValue >= 0);
+    static constexpr int kOutputValue = vrell::parameterIndex (vrell::ParamIDs::output);
+    static_assert (kSampleValue >= 0 && kOrnamentValue >= 0 && kPitchBendRangeValue >= 0 && kPitchBendValue >= 0
+                   && kOutputValue >= 0);
 
     juce::AudioProcessorValueTreeState parameters;
 
