@@ -40,6 +40,11 @@ namespace ParamIDs
 
     // How the output stage turns the chip's levels into samples; a setting, not automatable.
     inline constexpr const char* output = "output";
+
+    // Which held keys sound, and how: one (Mono), an arpeggio of them, or up to three voices.
+    inline constexpr const char* keyMode = "keyMode";
+    inline constexpr const char* arpSpeed = "arpSpeed";
+    inline constexpr const char* arpOrder = "arpOrder";
 } // namespace ParamIDs
 
 // The parameter tree's type: the tag of its XML in the host state, read back from the tree.
@@ -54,6 +59,9 @@ inline constexpr const char* kCommandNames[] = { "No command", "Tone down", "Ton
                                                  "Gate", "Sample start step", "Ornament start step" };
 // The output stage's modes, in the order of OutputMode (engine/OutputMode.h).
 inline constexpr const char* kOutputNames[] = { "Exact", "Clean" };
+// The key modes and arpeggio orders, in the order of KeyMode and ArpOrder (engine/KeyAssignment.h).
+inline constexpr const char* kKeyModeNames[] = { "Mono", "Arpeggio", "Poly" };
+inline constexpr const char* kArpOrderNames[] = { "Up", "Down", "Up-Down", "As Played" };
 
 juce::String envShapeText (int value);
 juce::String ratioText (int value);
@@ -124,6 +132,11 @@ inline constexpr ParameterInfo kParameters[] = {
     // How the chip's levels become samples: Exact is the frame-sampled output, Clean the same
     // levels placed at their instants and band-limited. A setting saved with the project.
     { ParamIDs::output, "Output", ParameterKind::choice, 0, 1, 0, 3, nullptr, nullptr, false, "", kOutputNames, true },
+    // Chords: which held keys sound and how, automatable, saved only away from Mono, one key per
+    // tick, Up, so that a project from before them plays as it did.
+    { ParamIDs::keyMode, "Key Mode", ParameterKind::choice, 0, 2, 0, 3, nullptr, nullptr, true, "", kKeyModeNames, true },
+    { ParamIDs::arpSpeed, "Arp Speed", ParameterKind::whole, 1, 16, 1, 3, nullptr, nullptr, true, "ticks", {}, true },
+    { ParamIDs::arpOrder, "Arp Order", ParameterKind::choice, 0, 3, 0, 3, nullptr, nullptr, true, "", kArpOrderNames, true },
 };
 
 inline constexpr int kNumParameters = static_cast<int> (std::size (kParameters));

@@ -181,6 +181,21 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     addTo (lowerPanel, volumeKnob);
     addTo (lowerPanel, volumeLabel);
 
+    for (int i = 0; i < static_cast<int> (std::size (vrell::kKeyModeNames)); ++i)
+        keyModeSelector.addItem (vrell::kKeyModeNames[i], i + 1);
+    for (int ticks = 1; ticks <= 16; ++ticks)
+        arpSpeedSelector.addItem (juce::String (ticks) + (ticks == 1 ? " tick" : " ticks"), ticks);
+    for (int i = 0; i < static_cast<int> (std::size (vrell::kArpOrderNames)); ++i)
+        arpOrderSelector.addItem (vrell::kArpOrderNames[i], i + 1);
+    keyModeSelector.setTooltip ("Key Mode: one key (Mono), an arpeggio of the held keys, or three voices (Poly)");
+    arpSpeedSelector.setTooltip ("Arp Speed: sequencer ticks per key (1 tick = 50 keys a second)");
+    arpOrderSelector.setTooltip ("Arp Order");
+    for (auto* selector : { &keyModeSelector, &arpSpeedSelector, &arpOrderSelector })
+    {
+        selector->setLookAndFeel (&compactSelectorLookAndFeel);
+        addTo (lowerPanel, *selector);
+    }
+
     updateKnobEnablement();
 
     auto& tree = audioProcessor.getParameters();
@@ -201,6 +216,9 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     perfectTuneAttachment = std::make_unique<ButtonAttachment> (tree, ParamIDs::perfectTune, perfectPitchButton);
     envModeAttachment = std::make_unique<ButtonAttachment> (tree, ParamIDs::envMode, manualButton);
     cmdTypeAttachment = std::make_unique<ComboBoxAttachment> (tree, ParamIDs::cmdType, commandSelector);
+    keyModeAttachment = std::make_unique<ComboBoxAttachment> (tree, ParamIDs::keyMode, keyModeSelector);
+    arpSpeedAttachment = std::make_unique<ComboBoxAttachment> (tree, ParamIDs::arpSpeed, arpSpeedSelector);
+    arpOrderAttachment = std::make_unique<ComboBoxAttachment> (tree, ParamIDs::arpOrder, arpOrderSelector);
 
     // The attachments installed the host's texts; these knobs read and accept their own names.
     envShapeKnob.textFromValueFunction = [] (double v) { return vrell::envShapeText (static_cast<int> (v)); };
@@ -251,6 +269,8 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
         { &ornamentStartKnob, ParamIDs::ornStartStep }, { &ornamentStartLabel, "ornStartStepLabel" },
         { &noiseKnob, ParamIDs::patternNoise }, { &noiseLabel, "patternNoiseLabel" },
         { &volumeKnob, ParamIDs::noteVol }, { &volumeLabel, "noteVolLabel" },
+        { &keyModeSelector, ParamIDs::keyMode }, { &arpSpeedSelector, ParamIDs::arpSpeed },
+        { &arpOrderSelector, ParamIDs::arpOrder },
         { &resizer, "resizer" }, { &aboutButton, "aboutButton" }, { &aboutOverlay, "aboutOverlay" },
         { &aboutOkButton, "aboutOkButton" }, { &linkButton, "linkButton" }, { &messageLine, "messageLine" },
     };
@@ -271,6 +291,8 @@ VrellAudioProcessorEditor::~VrellAudioProcessorEditor()
     audioProcessor.getParameters().removeParameterListener (ParamIDs::manualEnvVal, this);
     stopTimer();
     aboutOkButton.setLookAndFeel (nullptr);
+    for (auto* selector : { &keyModeSelector, &arpSpeedSelector, &arpOrderSelector })
+        selector->setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
 }
 
@@ -431,6 +453,12 @@ void VrellAudioProcessorEditor::resized()
     ornamentKnob.setBounds (5, ornamentCentreY - 40, 80, 80);
 
     layoutBottomRow();
+
+    // The strip below the logo, x 654 to 826 and y 306 to 328 of the design; the resize corner
+    // stays clear to its right.
+    keyModeSelector.setBounds (654, 78, 56, 22);
+    arpSpeedSelector.setBounds (712, 78, 50, 22);
+    arpOrderSelector.setBounds (764, 78, 62, 22);
 
     resizer.setBounds (width - 20, height - 20, 20, 20);
 

@@ -7,6 +7,7 @@
 #include "PluginProcessor.h"
 #include "editor/AboutButtonLookAndFeel.h"
 #include "editor/AboutOverlay.h"
+#include "editor/CompactSelectorLookAndFeel.h"
 #include "editor/LarkvaneLookAndFeel.h"
 #include "editor/MessageLine.h"
 #include "editor/SensitiveSlider.h"
@@ -95,6 +96,10 @@ private:
 
     std::vector<KnobAndLabel> visibleCommandKnobs;
 
+    // Key mode, arpeggio speed and order: the strip below the logo.
+    CompactSelectorLookAndFeel compactSelectorLookAndFeel;
+    juce::ComboBox keyModeSelector, arpSpeedSelector, arpOrderSelector;
+
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
@@ -102,7 +107,7 @@ private:
         cmdSpeedAttachment, cmdStepsAttachment, gateOnAttachment, gateOffAttachment, smpStartStepAttachment,
         ornStartStepAttachment, patternNoiseAttachment, noteVolAttachment;
     std::unique_ptr<ButtonAttachment> perfectTuneAttachment, envModeAttachment;
-    std::unique_ptr<ComboBoxAttachment> cmdTypeAttachment;
+    std::unique_ptr<ComboBoxAttachment> cmdTypeAttachment, keyModeAttachment, arpSpeedAttachment, arpOrderAttachment;
 
     juce::ResizableCornerComponent resizer { this, getConstrainer() };
 

@@ -39,10 +39,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout VrellAudioProcessor::createP
 
 void VrellAudioProcessor::prepareToPlay (double newSampleRate, int)
 {
-    engine.setSampleRate (newSampleRate);
-    engine.reset();
+    for (auto& voice : voices)
+    {
+        voice.setSampleRate (newSampleRate);
+        voice.reset();
+    }
+    engine.publishPlayingStepTo (playingStep);
     noteStack.reset();   // also publishes -1 as the playing step
     midiInput.reset();
+    keyAssignment.reset();
 }
 
 bool VrellAudioProcessor::handleEventsAt (int frame, juce::MidiBufferIterator& event,
@@ -63,7 +68,9 @@ bool VrellAudioProcessor::handleEventsAt (int frame, juce::MidiBufferIterator& e
 
         // Messages straight from their bytes: building a juce::MidiMessage for a long system
         // exclusive message would allocate on the audio thread.
-        triggered = midiInput.handleMessage (message.data, message.numBytes) || triggered;
+        const bool struck = midiInput.handleMessage (message.data, message.numBytes);
+        keyAssignment.follow (struck);
+        triggered = struck || triggered;
     }
     nextEventFrame = INT_MAX;
     return triggered;
@@ -82,6 +89,8 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     // The host's side of the wheel lands at the start of the block, its own resolution.
     midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
+    followKeyMode();
+    const bool mono = keyAssignment.mode() == vrell::KeyMode::mono;
 
     // Between two events nothing but time and the 50 Hz tick moves the sound; the engine stops
     // a run before each tick, where the parameters are read anew. Events after the block's
@@ -96,7 +105,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
         float* const out = left != nullptr ? left + j : unheardRun;
         const int room = left != nullptr ? runEnd - j : std::min (runEnd - j, static_cast<int> (std::size (unheardRun)));
-        j += renderRun (triggered, out, room);
+        j += mono ? renderRun (triggered, out, room) : renderVoices (out, room);
     }
 
     if (right != nullptr)
@@ -109,6 +118,91 @@ int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames) n
     const double gate = noteStack.noteGate ? 1.0 : 0.0;
     return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
                              vrell::ornamentSlotFor (p), p, out, maxFrames, midiInput.pitchFactor());
+}
+
+void VrellAudioProcessor::followKeyMode() noexcept
+{
+    keyAssignment.setMode (vrell::parameterToInt (parameterValues[kKeyModeValue]->load()),
+                           vrell::parameterToInt (parameterValues[kArpSpeedValue]->load()),
+                           vrell::parameterToInt (parameterValues[kArpOrderValue]->load()));
+    if (keyAssignment.mode() != vrell::KeyMode::poly)
+        engine.publishPlayingStepTo (playingStep);
+}
+
+void VrellAudioProcessor::routePlayingStep() noexcept
+{
+    if (keyAssignment.mode() != vrell::KeyMode::poly)
+        return;
+    const int newest = keyAssignment.newestVoice();
+    if (newest < 0)
+        return;
+    for (int i = 0; i < kNumVoices; ++i)
+        voices[static_cast<size_t> (i)].publishPlayingStepTo (i == newest ? playingStep : voiceSteps[static_cast<size_t> (i)]);
+}
+
+// The arpeggio steps on the tick frames, which always begin a run: the engine stops a run
+// before each.
+int VrellAudioProcessor::renderVoices (float* out, int maxFrames) noexcept
+{
+    routePlayingStep();
+    const double bend = midiInput.pitchFactor();
+
+    if (keyAssignment.mode() == vrell::KeyMode::arpeggio)
+    {
+        const auto& v = keyAssignment.voice (0);
+        if (engine.nextFrameRunsTick (v.gate ? 1.0 : 0.0, v.struck))
+            keyAssignment.tick();
+        const vrell::EngineParameters& p = followParameters();
+        return engine.renderRun (v.frequency, v.gate ? 1.0 : 0.0, keyAssignment.takeStrike (0),
+                                 vrell::sampleIndexFor (p), vrell::ornamentSlotFor (p), p, out, maxFrames,
+                                 v.ratio * bend);
+    }
+
+    for (int i = 0; i < kNumVoices; ++i)
+    {
+        auto& voice = voices[static_cast<size_t> (i)];
+        for (int done = 0; done < maxFrames;)
+        {
+            const auto& v = keyAssignment.voice (i);
+            const vrell::EngineParameters& p = followParameters();
+            float* const to = i == 0 ? out + done : voiceRun;
+            const int room = i == 0 ? maxFrames - done : std::min (maxFrames - done, static_cast<int> (std::size (voiceRun)));
+            const int n = voice.renderRun (v.frequency, v.gate ? 1.0 : 0.0, keyAssignment.takeStrike (i),
+                                           vrell::sampleIndexFor (p), vrell::ornamentSlotFor (p), p, to, room,
+                                           v.ratio * bend);
+            if (i > 0)
+                for (int k = 0; k < n; ++k)
+                    out[done + k] += voiceRun[k];
+            done += n;
+        }
+    }
+    return maxFrames;
+}
+
+float VrellAudioProcessor::processVoicesSample (int sampleIndex, int ornamentSlot) noexcept
+{
+    routePlayingStep();
+    const double bend = midiInput.pitchFactor();
+
+    if (keyAssignment.mode() == vrell::KeyMode::arpeggio)
+    {
+        const auto& v = keyAssignment.voice (0);
+        if (engine.nextFrameRunsTick (v.gate ? 1.0 : 0.0, v.struck))
+            keyAssignment.tick();
+        return processSample (v.frequency, v.gate ? 1.0 : 0.0, keyAssignment.takeStrike (0), sampleIndex,
+                              ornamentSlot, v.ratio * bend);
+    }
+
+    const vrell::EngineParameters p = loadParameters();
+    float sum = 0.0f;
+    for (int i = 0; i < kNumVoices; ++i)
+    {
+        const auto& v = keyAssignment.voice (i);
+        const float value = voices[static_cast<size_t> (i)].processSample (
+            v.frequency, v.gate ? 1.0 : 0.0, keyAssignment.takeStrike (i), sampleIndex, ornamentSlot, p, v.ratio * bend);
+        sum = i == 0 ? value : sum + value;
+    }
+    return sum;
 }
 
 void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
@@ -127,6 +221,8 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     // The host's side of the wheel lands at the start of the block, its own resolution.
     midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
+    followKeyMode();
+    const bool mono = keyAssignment.mode() == vrell::KeyMode::mono;
 
     for (int j = 0; j < numFrames; ++j)
     {
@@ -136,8 +232,9 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
         const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
 
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
-        const float value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
-                                           midiInput.pitchFactor());
+        const float value = mono ? processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
+                                                  midiInput.pitchFactor())
+                                 : processVoicesSample (sampleIndex, ornamentSlot);
 
         if (left != nullptr)
             left[j] = value;

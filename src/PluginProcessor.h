@@ -8,6 +8,7 @@
 #include "CommandSupport.h"
 #include "bank/BankFolder.h"
 #include "bank/BankHistory.h"
+#include "engine/KeyAssignment.h"
 #include "engine/MidiInput.h"
 #include "engine/NoteStack.h"
 #include "engine/OutputMode.h"
@@ -108,7 +109,9 @@ public:
     const vrell::VrellEngine& getEngine() const noexcept { return engine; }
     // The output stage's mode as the "output" parameter holds it now.
     vrell::OutputMode outputMode() const noexcept { return vrell::outputModeFor (parameterValues[kOutputValue]->load()); }
+    const vrell::VrellEngine& getVoice (int index) const noexcept { return voices[static_cast<size_t> (index)]; }
     const vrell::NoteStack& getNoteStack() const noexcept { return noteStack; }
+    const vrell::KeyAssignment& getKeyAssignment() const noexcept { return keyAssignment; }
 
     // The editor size that outlives editor instances.
     int lastEditorWidth = 850;
@@ -139,6 +142,15 @@ private:
     // Up to `maxFrames` frames of the current note state from `out` on; returns how many.
     int renderRun (bool triggered, float* out, int maxFrames) noexcept;
 
+    // Arpeggio and Poly: the same from the key assignment's voices, summed in voice order.
+    int renderVoices (float* out, int maxFrames) noexcept;
+    // One frame of them, reading every parameter; the plain rendition of renderVoices.
+    float processVoicesSample (int sampleIndex, int ornamentSlot) noexcept;
+    // Key mode, speed and order, taken once per block.
+    void followKeyMode() noexcept;
+    // In Poly the newest sounding voice shows its steps in playingStep.
+    void routePlayingStep() noexcept;
+
     // The sixteen parameters as they are now.
     vrell::EngineParameters loadParameters() const noexcept;
     // The same, kept in runParameters for the next run.
@@ -158,12 +170,29 @@ private:
     static constexpr int kOutputValue = vrell::parameterIndex (vrell::ParamIDs::output);
     static_assert (kSampleValue >= 0 && kOrnamentValue >= 0 && kPitchBendRangeValue >= 0 && kPitchBendValue >= 0
                    && kOutputValue >= 0);
+    static constexpr int kKeyModeValue = vrell::parameterIndex (vrell::ParamIDs::keyMode);
+    static constexpr int kArpSpeedValue = vrell::parameterIndex (vrell::ParamIDs::arpSpeed);
+    static constexpr int kArpOrderValue = vrell::parameterIndex (vrell::ParamIDs::arpOrder);
+    static_assert (kKeyModeValue >= 0 && kArpSpeedValue >= 0 && kArpOrderValue >= 0);
 
     juce::AudioProcessorValueTreeState parameters;
 
-    vrell::VrellEngine engine { bank, currentSampleIndex, currentOrnamentIndex, playingStep };
+    // The voices share the bank and the parameters. The first is the one engine of Mono; the
+    // others show their steps in their own place unless routePlayingStep points them here.
+    static constexpr int kNumVoices = vrell::KeyAssignment::kNumVoices;
+    std::array<std::atomic<int>, kNumVoices> voiceSteps {};
+    std::array<vrell::VrellEngine, kNumVoices> voices { {
+        { bank, currentSampleIndex, currentOrnamentIndex, playingStep },
+        { bank, currentSampleIndex, currentOrnamentIndex, voiceSteps[1] },
+        { bank, currentSampleIndex, currentOrnamentIndex, voiceSteps[2] },
+    } };
+    vrell::VrellEngine& engine = voices[0];
     vrell::NoteStack noteStack { playingStep };
     vrell::MidiInput midiInput { noteStack };
+    vrell::KeyAssignment keyAssignment { noteStack };
+
+    // Where voices other than the first render before they are added in.
+    float voiceRun[256] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrellAudioProcessor)
 };

@@ -89,6 +89,32 @@ void BM_BlockWithEventOnEveryFrameFrameByFrame (benchmark::State& state)
 }
 // A wheel message on every frame: each one moves the pitch, so the engine recomputes the note.
 void BM_BlockWithWheelOnEveryFrame (benchmark::State& state) { renderBlocks (state, Loop::runs, 512, true, nullptr, true); }
+
+// Three keys held in blocks of 512, by key mode (0 Mono, 1 Arpeggio a key per tick, 2 Poly).
+// Arpeggio should cost about what Mono does; Poly, three voices, at most 3.5 times Mono's held
+// note (BM_BlockOf/512).
+void BM_HeldChord (benchmark::State& state)
+{
+    constexpr int blockSize = 512;
+    VrellAudioProcessor processor;
+    setPlain (processor, "keyMode", static_cast<float> (state.range (0)));
+    processor.prepareToPlay (kRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    juce::MidiBuffer chord, none;
+    for (int note : { 60, 64, 67 })
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+    processor.processBlock (buffer, chord);
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["xRealTime"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / kRate,
+                                                      benchmark::Counter::kIsRate);
+}
 } // namespace
 
 BENCHMARK (BM_BlockOf)->Arg (32)->Arg (512)->Arg (4096);
@@ -98,6 +124,7 @@ BENCHMARK (BM_FullRateNoiseAndEnvelopeFrameByFrame);
 BENCHMARK (BM_BlockWithEventOnEveryFrame);
 BENCHMARK (BM_BlockWithEventOnEveryFrameFrameByFrame);
 BENCHMARK (BM_BlockWithWheelOnEveryFrame);
+BENCHMARK (BM_HeldChord)->ArgName ("keyMode")->Arg (0)->Arg (1)->Arg (2);
 
 int main (int argc, char** argv)
 {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -251,4 +253,66 @@ TEST (HostedPlugin, PitchWheelBendsThroughTheMidiMapping)
     down.addEvent (juce::MidiMessage::pitchWheel (5, 0), 0);
     down.addEvent (juce::MidiMessage::noteOn (5, 69, 0.8f), 0);
     EXPECT_NEAR (risingEdgesInOneSecond (*plugin, down), 221675.0 / 1007.0 / 2.0, 1.5);
+}
+
+// The same chord in each key mode: Mono sounds the newest key, the arpeggio takes turns between
+// the three (a third of the second each), Poly sounds all three at once, summed.
+TEST (HostedPlugin, PlaysAChordInEachKeyMode)
+{
+    auto plugin = loadInstance (44100.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NO_FATAL_FAILURE (playNativeToneOnly (*plugin));
+
+    const auto& params = plugin->getParameters();
+    ASSERT_GE (params.size(), 22);
+    const char* const names[] = { "Key Mode", "Arp Speed", "Arp Order" };
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (params[19 + i]->getName (64), names[i]);
+        EXPECT_TRUE (params[19 + i]->isAutomatable()) << names[i];
+    }
+    auto* keyMode = params[19];
+
+    const auto keys = [] (std::initializer_list<int> notes)
+    {
+        juce::MidiBuffer midi;
+        for (int note : notes)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+        return midi;
+    };
+    const auto loudest = [&] (const juce::MidiBuffer& first)
+    {
+        plugin->prepareToPlay (44100.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        float peak = 0.0f;
+        for (int block = 0; block < 20; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                midi = first;
+            plugin->processBlock (buffer, midi);
+            peak = std::max (peak, buffer.getMagnitude (0, 0, 512));
+        }
+        return peak;
+    };
+
+    std::map<int, int> alone;
+    for (int note : { 60, 64, 67 })
+        alone[note] = risingEdgesInOneSecond (*plugin, keys ({ note }));
+    ASSERT_LT (alone[60], alone[64]);
+    ASSERT_LT (alone[64], alone[67]);
+
+    keyMode->setValueNotifyingHost (keyMode->getValueForText ("Mono"));
+    EXPECT_EQ (risingEdgesInOneSecond (*plugin, keys ({ 60, 64, 67 })), alone[67]);
+    EXPECT_FLOAT_EQ (loudest (keys ({ 60, 64, 67 })), 0.25f);
+
+    keyMode->setValueNotifyingHost (keyMode->getValueForText ("Arpeggio"));
+    ASSERT_EQ (keyMode->getCurrentValueAsText(), "Arpeggio");
+    EXPECT_NEAR (risingEdgesInOneSecond (*plugin, keys ({ 60, 64, 67 })), (alone[60] + alone[64] + alone[67]) / 3.0, 4.0);
+    EXPECT_FLOAT_EQ (loudest (keys ({ 60, 64, 67 })), 0.25f);
+
+    keyMode->setValueNotifyingHost (keyMode->getValueForText ("Poly"));
+    ASSERT_EQ (keyMode->getCurrentValueAsText(), "Poly");
+    EXPECT_FLOAT_EQ (loudest (keys ({ 60, 64, 67 })), 0.75f);
+    EXPECT_FLOAT_EQ (loudest (keys ({ 60 })), 0.25f);
 }
