@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Vrell in Release, installs the VST3 bundle to ~/.vst3 and the LV2 bundle to ~/.lv2 (where
 # Linux hosts look), builds the standalone instrument and the command-line renderer, installs the
-# factory banks into the bank folder, and renders the demo song to a WAV.
+# factory banks into the bank folder, and renders the demo song and the chords demo to WAVs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VRELL_BUILD_DIR:-$root/build}"
@@ -27,4 +27,10 @@ demo="$build/vrell-demo.wav"
   --automation "$root/examples/demo.automation" \
   -o "$demo"
 echo "Demo song rendered: $demo"
+chords="$build/vrell-chords.wav"
+"$build/tools/vrell-render" "$root/examples/chords.mid" \
+  --bank "$root/examples/demo.vrellall" \
+  --automation "$root/examples/chords.automation" \
+  -o "$chords"
+echo "Chords demo rendered (an arpeggio, then three voices): $chords"
 echo "Standalone instrument (plays from a MIDI keyboard): $build/VrellStandalone_artefacts/Release/Standalone/Vrell"

@@ -144,4 +144,31 @@ TEST (DemoSong, RendersHalfAMinuteToAMinuteOfMusicWithoutASilentSecond)
         EXPECT_TRUE (sounds) << "silence from " << static_cast<double> (start) / wav.sampleRate << " s";
     }
 }
+// The second song plays the same chords both ways: bars 1-4 as an arpeggio in one voice (never
+// above one voice's 0.25), bars 5-8 on three voices added together (above it).
+TEST (ChordSong, PlaysChordsAsAnArpeggioAndOnThreeVoices)
+{
+    ScratchFolder scratch;
+    const auto result = runRenderer ({ kExamples.getChildFile ("chords.mid").getFullPathName(),
+                                       "--bank", kExamples.getChildFile ("demo.vrellall").getFullPathName(),
+                                       "--automation", kExamples.getChildFile ("chords.automation").getFullPathName(),
+                                       "-o", scratch.file ("chords.wav").getFullPathName(), "--bits", "32" },
+                                     scratch.get());
+    ASSERT_EQ (result.exitCode, 0) << result.errors;
+
+    WavContents wav;
+    ASSERT_TRUE (readWav (scratch.file ("chords.wav"), wav));
+    const double bar = 4 * 60.0 / 125.0;
+    const auto peak = [&] (double fromBar, double toBar)
+    {
+        const auto first = wav.samples.begin() + static_cast<std::ptrdiff_t> (fromBar * bar * wav.sampleRate);
+        const auto last = wav.samples.begin() + static_cast<std::ptrdiff_t> (toBar * bar * wav.sampleRate);
+        return *std::max_element (first, last);
+    };
+    ASSERT_GT (wav.samples.size(), static_cast<size_t> (9 * bar * wav.sampleRate));
+    EXPECT_GT (peak (0, 4), 0.1f);
+    EXPECT_LE (peak (0, 4), 0.25f);
+    EXPECT_GT (peak (4, 8), 0.25f);
+    EXPECT_LE (peak (4, 8), 0.75f);
+}
 } // namespace

@@ -280,6 +280,41 @@ TEST (Renderer, ChoicesTakeTheirNamesInAnyCase)
     EXPECT_EQ (wav.samples, expected);
 }
 
+// A chord in each key mode, the modes and orders by name: the renderer plays what the processor
+// plays, and the three modes differ.
+TEST (Renderer, PlaysChordsInEveryKeyMode)
+{
+    ScratchFolder scratch;
+    const std::vector<Note> chord { { 0, 1900, 48 }, { 10, 1900, 55 }, { 20, 1900, 64 }, { 960, 1900, 67 } };
+    writeMidiFile (scratch.file ("chord.mid"), chord);
+
+    const struct
+    {
+        const char* mode;
+        float value;
+    } modes[] = { { "mono", 0.0f }, { "Arpeggio", 1.0f }, { "POLY", 2.0f } };
+    std::vector<std::vector<float>> heard;
+    for (const auto& m : modes)
+    {
+        const auto out = scratch.file (juce::String (m.mode) + ".wav");
+        const auto result = runRenderer ({ scratch.file ("chord.mid").getFullPathName(), "-o", out.getFullPathName(),
+                                           "--bits", "32", "--tail", "0.1", "--set", juce::String ("keyMode=") + m.mode,
+                                           "--set", "arpOrder=up-down", "--set", "arpSpeed=2" },
+                                         scratch.get());
+        ASSERT_EQ (result.exitCode, 0) << result.errors;
+        WavContents wav;
+        ASSERT_TRUE (readWav (out, wav));
+        const auto expected = renderDirectly (chord, 44100.0, {},
+                                              { { 0.0, "keyMode", m.value }, { 0.0, "arpOrder", 2.0f }, { 0.0, "arpSpeed", 2.0f } },
+                                              {}, 0.1, 512);
+        EXPECT_EQ (wav.samples, expected) << m.mode;
+        heard.push_back (wav.samples);
+    }
+    EXPECT_NE (heard[0], heard[1]);
+    EXPECT_NE (heard[1], heard[2]);
+    EXPECT_GT (*std::max_element (heard[2].begin(), heard[2].end()), 0.25f) << "voices summed";
+}
+
 // The help names every parameter the processor has, with the values it takes.
 TEST (Renderer, HelpListsEveryParameterOfTheProcessor)
 {
