@@ -123,19 +123,19 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
     };
 
     const auto& params = plugin->getParameters();
-    // After the sixteen, the pitch wheel's two; the wrapper may add its own bypass parameter
-    // after ours; nothing else.
-    ASSERT_GE (params.size(), 18);
-    ASSERT_LE (params.size(), 19);
+    // After the sixteen, the pitch wheel's two and the settings added after them; the wrapper
+    // may add its own bypass parameter after ours; nothing else.
+    ASSERT_GE (params.size(), 22);
+    ASSERT_LE (params.size(), 23);
     for (int i = 0; i < 16; ++i)
     {
         SCOPED_TRACE (i);
         EXPECT_EQ (params[i]->getName (100), expected[i].first);
         EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second);
     }
-    if (params.size() == 19)
+    if (params.size() == 23)
     {
-        EXPECT_TRUE (params[18]->getName (100).containsIgnoreCase ("bypass"));
+        EXPECT_TRUE (params[22]->getName (100).containsIgnoreCase ("bypass"));
     }
 }
 
@@ -296,23 +296,45 @@ TEST (HostedPlugin, PlaysAChordInEachKeyMode)
         return peak;
     };
 
+    // Each measurement ends with the keys let go: the host's restart keeps the voices.
+    const auto release = [&]
+    {
+        juce::MidiBuffer offs;
+        for (int note : { 60, 64, 67 })
+            offs.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        juce::AudioBuffer<float> buffer (2, 512);
+        plugin->processBlock (buffer, offs);
+    };
+    const auto edges = [&] (const juce::MidiBuffer& first)
+    {
+        const int counted = risingEdgesInOneSecond (*plugin, first);
+        release();
+        return counted;
+    };
+    const auto peak = [&] (const juce::MidiBuffer& first)
+    {
+        const float value = loudest (first);
+        release();
+        return value;
+    };
+
     std::map<int, int> alone;
     for (int note : { 60, 64, 67 })
-        alone[note] = risingEdgesInOneSecond (*plugin, keys ({ note }));
+        alone[note] = edges (keys ({ note }));
     ASSERT_LT (alone[60], alone[64]);
     ASSERT_LT (alone[64], alone[67]);
 
     keyMode->setValueNotifyingHost (keyMode->getValueForText ("Mono"));
-    EXPECT_EQ (risingEdgesInOneSecond (*plugin, keys ({ 60, 64, 67 })), alone[67]);
-    EXPECT_FLOAT_EQ (loudest (keys ({ 60, 64, 67 })), 0.25f);
+    EXPECT_EQ (edges (keys ({ 60, 64, 67 })), alone[67]);
+    EXPECT_FLOAT_EQ (peak (keys ({ 60, 64, 67 })), 0.25f);
 
     keyMode->setValueNotifyingHost (keyMode->getValueForText ("Arpeggio"));
     ASSERT_EQ (keyMode->getCurrentValueAsText(), "Arpeggio");
-    EXPECT_NEAR (risingEdgesInOneSecond (*plugin, keys ({ 60, 64, 67 })), (alone[60] + alone[64] + alone[67]) / 3.0, 4.0);
-    EXPECT_FLOAT_EQ (loudest (keys ({ 60, 64, 67 })), 0.25f);
+    EXPECT_NEAR (edges (keys ({ 60, 64, 67 })), (alone[60] + alone[64] + alone[67]) / 3.0, 4.0);
+    EXPECT_FLOAT_EQ (peak (keys ({ 60, 64, 67 })), 0.25f);
 
     keyMode->setValueNotifyingHost (keyMode->getValueForText ("Poly"));
     ASSERT_EQ (keyMode->getCurrentValueAsText(), "Poly");
-    EXPECT_FLOAT_EQ (loudest (keys ({ 60, 64, 67 })), 0.75f);
-    EXPECT_FLOAT_EQ (loudest (keys ({ 60 })), 0.25f);
+    EXPECT_FLOAT_EQ (peak (keys ({ 60, 64, 67 })), 0.75f);
+    EXPECT_FLOAT_EQ (peak (keys ({ 60 })), 0.25f);
 }
