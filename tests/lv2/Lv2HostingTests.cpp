@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -291,6 +292,46 @@ TEST (Lv2Sound, PlaysTheSameSamplesAsTheVst3)
                 EXPECT_EQ (differing, 0u) << "first at frame " << first;
             }
         }
+}
+
+// A chord in each key mode through both formats: the same samples, bit for bit.
+const char* const vrellKeyModeNames[] = { "Mono", "Arpeggio", "Poly" };
+
+TEST (Lv2Sound, PlaysChordsInEveryKeyModeAsTheVst3Does)
+{
+    constexpr double rate = 48000.0;
+    const std::vector<TimedMessage> chord = {
+        { 10, juce::MidiMessage::noteOn (1, 57, 0.8f) },   { 700, juce::MidiMessage::noteOn (1, 61, 0.8f) },
+        { 900, juce::MidiMessage::noteOn (1, 64, 0.8f) },  { 3000, juce::MidiMessage::noteOn (1, 69, 0.8f) },
+        { 9000, juce::MidiMessage::noteOff (1, 61) },      { 15000, juce::MidiMessage::noteOff (1, 57) },
+    };
+    std::vector<std::vector<float>> heard;
+    for (const int mode : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (vrellKeyModeNames[mode]);
+        auto lv2 = loadLv2 (rate, 256);
+        auto vst3 = loadVst3 (rate, 256);
+        ASSERT_NE (lv2, nullptr);
+        ASSERT_NE (vst3, nullptr);
+        for (auto* plugin : { lv2.get(), vst3.get() })
+        {
+            auto* keyMode = parameterNamed (*plugin, "Key Mode");
+            auto* order = parameterNamed (*plugin, "Arp Order");
+            ASSERT_NE (keyMode, nullptr);
+            ASSERT_NE (order, nullptr);
+            // By normalised value, as the other settings here: mode of three, Up-Down of four.
+            keyMode->setValueNotifyingHost (static_cast<float> (mode) / 2.0f);
+            order->setValueNotifyingHost (2.0f / 3.0f);
+        }
+        const auto fromLv2 = play (*lv2, rate, 256, 20000, chord);
+        const auto fromVst3 = play (*vst3, rate, 256, 20000, chord);
+        EXPECT_EQ (fromLv2[0], fromVst3[0]);
+        EXPECT_GT (*std::max_element (fromVst3[0].begin(), fromVst3[0].end()), 0.0f);
+        heard.push_back (fromVst3[0]);
+    }
+    ASSERT_EQ (heard.size(), 3u);
+    EXPECT_NE (heard[0], heard[1]);
+    EXPECT_NE (heard[1], heard[2]);
 }
 
 // A state saved through one LV2 instance and restored into a fresh one gives the same bank, cell
