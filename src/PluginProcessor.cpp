@@ -41,6 +41,9 @@ void VrellAudioProcessor::prepareToPlay (double newSampleRate, int)
 {
     engine.setSampleRate (newSampleRate);
     engine.reset();
+    outputStage.setSampleRate (newSampleRate);
+    outputStage.stop();
+    lastSample = 0.0f;
     noteStack.reset();   // also publishes -1 as the playing step
     midiInput.reset();
 }
@@ -82,6 +85,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     // The host's side of the wheel lands at the start of the block, its own resolution.
     midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
+    followOutputMode();
 
     // Between two events nothing but time and the 50 Hz tick moves the sound; the engine stops
     // a run before each tick, where the parameters are read anew. Events after the block's
@@ -99,16 +103,35 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         j += renderRun (triggered, out, room);
     }
 
+    if (left != nullptr && numFrames > 0)
+        lastSample = left[numFrames - 1];
     if (right != nullptr)
         std::copy (left, left + numFrames, right);
+}
+
+void VrellAudioProcessor::followOutputMode() noexcept
+{
+    const bool clean = outputMode() == vrell::OutputMode::clean;
+    if (clean && (! outputStage.running() || outputStage.leavingForExact()))
+        outputStage.start (lastSample);
+    else if (! clean && outputStage.running() && ! outputStage.leavingForExact())
+        outputStage.fadeToExact();
 }
 
 int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames) noexcept
 {
     const vrell::EngineParameters& p = followParameters();
     const double gate = noteStack.noteGate ? 1.0 : 0.0;
-    return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
-                             vrell::ornamentSlotFor (p), p, out, maxFrames, midiInput.pitchFactor());
+    if (! outputStage.running())
+        return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
+                                 vrell::ornamentSlotFor (p), p, out, maxFrames, midiInput.pitchFactor());
+
+    const int done = engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
+                                       vrell::ornamentSlotFor (p), p, out,
+                                       std::min (maxFrames, vrell::OutputStage::kMaxRun), midiInput.pitchFactor(),
+                                       outputStage, 0);
+    outputStage.finishRun (out, done);
+    return done;
 }
 
 void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
@@ -127,6 +150,7 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     // The host's side of the wheel lands at the start of the block, its own resolution.
     midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
+    followOutputMode();
 
     for (int j = 0; j < numFrames; ++j)
     {
@@ -136,13 +160,22 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
         const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
 
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
-        const float value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
-                                           midiInput.pitchFactor());
+        float value = 0.0f;
+        if (! outputStage.running())
+            value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
+                                   midiInput.pitchFactor());
+        else
+        {
+            value = engine.processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
+                                          loadParameters(), midiInput.pitchFactor(), outputStage, 0);
+            outputStage.finishRun (&value, 1);
+        }
 
         if (left != nullptr)
             left[j] = value;
         if (right != nullptr)
             right[j] = value;
+        lastSample = value;
     }
 }
 

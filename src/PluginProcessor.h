@@ -11,6 +11,7 @@
 #include "engine/MidiInput.h"
 #include "engine/NoteStack.h"
 #include "engine/OutputMode.h"
+#include "engine/OutputStage.h"
 #include "engine/VrellEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -138,6 +139,12 @@ private:
 
     // Up to `maxFrames` frames of the current note state from `out` on; returns how many.
     int renderRun (bool triggered, float* out, int maxFrames) noexcept;
+
+    // The output mode as the parameter holds it at the start of a block: clean output starts
+    // from the last sample played, exact output is faded to.
+    void followOutputMode() noexcept;
+    vrell::OutputStage outputStage;
+    float lastSample = 0.0f;
 
     // The sixteen parameters as they are now.
     vrell::EngineParameters loadParameters() const noexcept;
