@@ -96,7 +96,28 @@ float VrellEngine::clockClean (double toneStepNow, double noiseStepNow, double e
         advanceEnvelope (envelopeWraps (mix.envShape), envelopeLevel, envelopeDirection,
                          static_cast<int64_t> (envelopeCount));
 
-    if (toneHeard || noiseHeard || envelopeHeard)
+    if (noiseHeard && ! toneHeard && ! envelopeHeard)
+    {
+        // The commonest busy frame, noise at a high rate under a steady tone and level: the
+        // output is one of two values, and only the register's edges move it.
+        const int level = mix.useEnvelopeLevel ? (static_cast<int> (envelopeLevel) & 31) : mix.fixedLevel5;
+        const float high = outputs[level & -(toneBit | (mix.toneMask ? 0 : 1))];
+        const float low = outputs[0];
+        if (high == low)
+            noiseBits = advanceNoiseRegister (noiseBits, static_cast<int64_t> (noiseCount));
+        else
+        {
+            const double scale = 1.0 / noiseStepNow;
+            const float rise = high - low;
+            noiseBits = advanceNoiseRegisterWithEdges (noiseBits, static_cast<int64_t> (noiseCount),
+                                                       [&] (int64_t clock, uint32_t bit) {
+                                                           const double at = (noiseSum - static_cast<double> (clock)) * scale;
+                                                           stage->addStep (frame, static_cast<float> (at), bit != 0 ? rise : -rise);
+                                                       });
+            value = (noiseBits >> 16) != 0 ? high : low;
+        }
+    }
+    else if (toneHeard || noiseHeard || envelopeHeard)
     {
         // What is left of each counter's counts, as the phase less the count still to come:
         // (p + s - j) for count j. Dividing by the step gives the instant.
@@ -168,11 +189,16 @@ float VrellEngine::clockClean (double toneStepNow, double noiseStepNow, double e
         noiseBit = noiseBitValue (noiseBits);
     }
 
-    // Only a counter clocked in one go above can leave the level elsewhere: its change is put
-    // in the middle of the frame.
-    const float end = mixedOutput (mix);
-    if (end != value)
-        stage->addStep (frame, 0.5f, end - value);
-    return end;
+    // Only a counter the mixer hears but that was clocked in one go above (far too fast to be
+    // heard as edges) can leave the level elsewhere: its change is put in the middle of the frame.
+    if ((mix.toneMask && toneCount > 0.0 && ! toneHeard) || (mix.noiseMask && noiseCount > 0.0 && ! noiseHeard)
+        || (mix.useEnvelopeLevel && envelopeCount > 0.0 && ! envelopeHeard))
+    {
+        const float end = mixedOutput (mix);
+        if (end != value)
+            stage->addStep (frame, 0.5f, end - value);
+        value = end;
+    }
+    return value;
 }
 } // namespace vrell
