@@ -45,6 +45,12 @@ void VrellAudioProcessor::prepareToPlay (double newSampleRate, int)
         voice.reset();
     }
     engine.publishPlayingStepTo (playingStep);
+    for (int i = 0; i < kNumVoices; ++i)
+    {
+        stageOf (i).setSampleRate (newSampleRate);
+        stageOf (i).stop();
+    }
+    lastSample = 0.0f;
     noteStack.reset();   // also publishes -1 as the playing step
     midiInput.reset();
     keyAssignment.reset();
@@ -91,6 +97,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
     followKeyMode();
     const bool mono = keyAssignment.mode() == vrell::KeyMode::mono;
+    followOutputMode();
 
     // Between two events nothing but time and the 50 Hz tick moves the sound; the engine stops
     // a run before each tick, where the parameters are read anew. Events after the block's
@@ -108,16 +115,44 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         j += mono ? renderRun (triggered, out, room) : renderVoices (out, room);
     }
 
+    if (left != nullptr && numFrames > 0)
+        lastSample = left[numFrames - 1];
     if (right != nullptr)
         std::copy (left, left + numFrames, right);
+}
+
+void VrellAudioProcessor::followOutputMode() noexcept
+{
+    // In Poly each voice has a stage of its own (the band-limiting is linear, so their sum is
+    // the sum's), each continuing from its voice's own level; the other modes play voice 0 alone.
+    const bool clean = outputMode() == vrell::OutputMode::clean;
+    const bool poly = keyAssignment.mode() == vrell::KeyMode::poly;
+    for (int i = 0; i < kNumVoices; ++i)
+    {
+        auto& stage = stageOf (i);
+        if (i > 0 && ! poly)
+            stage.stop();
+        else if (clean && (! stage.running() || stage.leavingForExact()))
+            stage.start (poly ? voices[static_cast<size_t> (i)].lastOutput : lastSample);
+        else if (! clean && stage.running() && ! stage.leavingForExact())
+            stage.fadeToExact();
+    }
 }
 
 int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames) noexcept
 {
     const vrell::EngineParameters& p = followParameters();
     const double gate = noteStack.noteGate ? 1.0 : 0.0;
-    return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
-                             vrell::ornamentSlotFor (p), p, out, maxFrames, midiInput.pitchFactor());
+    if (! outputStage.running())
+        return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
+                                 vrell::ornamentSlotFor (p), p, out, maxFrames, midiInput.pitchFactor());
+
+    const int done = engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
+                                       vrell::ornamentSlotFor (p), p, out,
+                                       std::min (maxFrames, vrell::OutputStage::kMaxRun), midiInput.pitchFactor(),
+                                       outputStage, 0);
+    outputStage.finishRun (out, done);
+    return done;
 }
 
 void VrellAudioProcessor::followKeyMode() noexcept
@@ -140,66 +175,84 @@ void VrellAudioProcessor::routePlayingStep() noexcept
         voices[static_cast<size_t> (i)].publishPlayingStepTo (i == newest ? playingStep : voiceSteps[static_cast<size_t> (i)]);
 }
 
-// The arpeggio steps on the tick frames, which always begin a run: the engine stops a run
-// before each.
+// One voice's frames from its key assignment, through its output stage while that runs. The
+// arpeggio steps on the tick frames, which always begin a run: the engine stops a run before
+// each.
+int VrellAudioProcessor::renderVoice (int i, float* out, int maxFrames, int stageFrame) noexcept
+{
+    auto& voice = voices[static_cast<size_t> (i)];
+    const auto& v = keyAssignment.voice (i);
+    const double gate = v.gate ? 1.0 : 0.0;
+    if (keyAssignment.mode() == vrell::KeyMode::arpeggio && voice.nextFrameRunsTick (gate, v.struck))
+        keyAssignment.tick();
+
+    const vrell::EngineParameters& p = followParameters();
+    const double factor = v.ratio * midiInput.pitchFactor();
+    const bool struck = keyAssignment.takeStrike (i);
+    auto& stage = stageOf (i);
+    if (! stage.running())
+        return voice.renderRun (v.frequency, gate, struck, vrell::sampleIndexFor (p), vrell::ornamentSlotFor (p), p, out,
+                                maxFrames, factor);
+    return voice.renderRun (v.frequency, gate, struck, vrell::sampleIndexFor (p), vrell::ornamentSlotFor (p), p, out,
+                            std::min (maxFrames, vrell::OutputStage::kMaxRun - stageFrame), factor, stage, stageFrame);
+}
+
+// Arpeggio: voice 0 alone. Poly: each voice over the same frames, a stage's run at a time, added
+// in voice order.
 int VrellAudioProcessor::renderVoices (float* out, int maxFrames) noexcept
 {
     routePlayingStep();
-    const double bend = midiInput.pitchFactor();
 
     if (keyAssignment.mode() == vrell::KeyMode::arpeggio)
     {
-        const auto& v = keyAssignment.voice (0);
-        if (engine.nextFrameRunsTick (v.gate ? 1.0 : 0.0, v.struck))
-            keyAssignment.tick();
-        const vrell::EngineParameters& p = followParameters();
-        return engine.renderRun (v.frequency, v.gate ? 1.0 : 0.0, keyAssignment.takeStrike (0),
-                                 vrell::sampleIndexFor (p), vrell::ornamentSlotFor (p), p, out, maxFrames,
-                                 v.ratio * bend);
+        const int done = renderVoice (0, out, maxFrames, 0);
+        if (outputStage.running())
+            outputStage.finishRun (out, done);
+        return done;
     }
 
+    const int frames = std::min (maxFrames, static_cast<int> (std::size (voiceRun)));
+    static_assert (sizeof (voiceRun) / sizeof (voiceRun[0]) >= vrell::OutputStage::kMaxRun);
     for (int i = 0; i < kNumVoices; ++i)
     {
-        auto& voice = voices[static_cast<size_t> (i)];
-        for (int done = 0; done < maxFrames;)
-        {
-            const auto& v = keyAssignment.voice (i);
-            const vrell::EngineParameters& p = followParameters();
-            float* const to = i == 0 ? out + done : voiceRun;
-            const int room = i == 0 ? maxFrames - done : std::min (maxFrames - done, static_cast<int> (std::size (voiceRun)));
-            const int n = voice.renderRun (v.frequency, v.gate ? 1.0 : 0.0, keyAssignment.takeStrike (i),
-                                           vrell::sampleIndexFor (p), vrell::ornamentSlotFor (p), p, to, room,
-                                           v.ratio * bend);
-            if (i > 0)
-                for (int k = 0; k < n; ++k)
-                    out[done + k] += voiceRun[k];
-            done += n;
-        }
+        float* const to = i == 0 ? out : voiceRun;
+        for (int done = 0; done < frames;)
+            done += renderVoice (i, to + done, frames - done, done);
+        if (stageOf (i).running())
+            stageOf (i).finishRun (to, frames);
+        if (i > 0)
+            for (int k = 0; k < frames; ++k)
+                out[k] += voiceRun[k];
     }
-    return maxFrames;
+    return frames;
 }
 
 float VrellAudioProcessor::processVoicesSample (int sampleIndex, int ornamentSlot) noexcept
 {
     routePlayingStep();
     const double bend = midiInput.pitchFactor();
-
-    if (keyAssignment.mode() == vrell::KeyMode::arpeggio)
-    {
-        const auto& v = keyAssignment.voice (0);
-        if (engine.nextFrameRunsTick (v.gate ? 1.0 : 0.0, v.struck))
-            keyAssignment.tick();
-        return processSample (v.frequency, v.gate ? 1.0 : 0.0, keyAssignment.takeStrike (0), sampleIndex,
-                              ornamentSlot, v.ratio * bend);
-    }
-
     const vrell::EngineParameters p = loadParameters();
+    const int heard = keyAssignment.mode() == vrell::KeyMode::poly ? kNumVoices : 1;
+
     float sum = 0.0f;
-    for (int i = 0; i < kNumVoices; ++i)
+    for (int i = 0; i < heard; ++i)
     {
+        auto& voice = voices[static_cast<size_t> (i)];
         const auto& v = keyAssignment.voice (i);
-        const float value = voices[static_cast<size_t> (i)].processSample (
-            v.frequency, v.gate ? 1.0 : 0.0, keyAssignment.takeStrike (i), sampleIndex, ornamentSlot, p, v.ratio * bend);
+        const double gate = v.gate ? 1.0 : 0.0;
+        if (keyAssignment.mode() == vrell::KeyMode::arpeggio && voice.nextFrameRunsTick (gate, v.struck))
+            keyAssignment.tick();
+
+        const bool struck = keyAssignment.takeStrike (i);
+        auto& stage = stageOf (i);
+        float value = 0.0f;
+        if (! stage.running())
+            value = voice.processSample (v.frequency, gate, struck, sampleIndex, ornamentSlot, p, v.ratio * bend);
+        else
+        {
+            value = voice.processSample (v.frequency, gate, struck, sampleIndex, ornamentSlot, p, v.ratio * bend, stage, 0);
+            stage.finishRun (&value, 1);
+        }
         sum = i == 0 ? value : sum + value;
     }
     return sum;
@@ -223,6 +276,7 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
     followKeyMode();
     const bool mono = keyAssignment.mode() == vrell::KeyMode::mono;
+    followOutputMode();
 
     for (int j = 0; j < numFrames; ++j)
     {
@@ -232,14 +286,24 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
         const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
 
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
-        const float value = mono ? processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
-                                                  midiInput.pitchFactor())
-                                 : processVoicesSample (sampleIndex, ornamentSlot);
+        float value = 0.0f;
+        if (! mono)
+            value = processVoicesSample (sampleIndex, ornamentSlot);
+        else if (! outputStage.running())
+            value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
+                                   midiInput.pitchFactor());
+        else
+        {
+            value = engine.processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
+                                          loadParameters(), midiInput.pitchFactor(), outputStage, 0);
+            outputStage.finishRun (&value, 1);
+        }
 
         if (left != nullptr)
             left[j] = value;
         if (right != nullptr)
             right[j] = value;
+        lastSample = value;
     }
 }
 

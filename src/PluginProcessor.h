@@ -12,6 +12,7 @@
 #include "engine/MidiInput.h"
 #include "engine/NoteStack.h"
 #include "engine/OutputMode.h"
+#include "engine/OutputStage.h"
 #include "engine/VrellEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -144,12 +145,27 @@ private:
 
     // Arpeggio and Poly: the same from the key assignment's voices, summed in voice order.
     int renderVoices (float* out, int maxFrames) noexcept;
+    // Up to `maxFrames` frames of voice i from `out` on, the first of them frame `stageFrame` of
+    // its stage's run; returns how many.
+    int renderVoice (int i, float* out, int maxFrames, int stageFrame) noexcept;
     // One frame of them, reading every parameter; the plain rendition of renderVoices.
     float processVoicesSample (int sampleIndex, int ornamentSlot) noexcept;
     // Key mode, speed and order, taken once per block.
     void followKeyMode() noexcept;
     // In Poly the newest sounding voice shows its steps in playingStep.
     void routePlayingStep() noexcept;
+
+    // The output mode as the parameter holds it at the start of a block: clean output starts
+    // from the last sample played, exact output is faded to.
+    void followOutputMode() noexcept;
+    vrell::OutputStage outputStage;
+    float lastSample = 0.0f;
+    // The output stages of Poly's other voices; voice 0's is outputStage.
+    std::array<vrell::OutputStage, 2> voiceStages;
+    vrell::OutputStage& stageOf (int voice) noexcept
+    {
+        return voice == 0 ? outputStage : voiceStages[static_cast<size_t> (voice - 1)];
+    }
 
     // The sixteen parameters as they are now.
     vrell::EngineParameters loadParameters() const noexcept;

@@ -46,7 +46,7 @@ float raw (VrellAudioProcessor& processor, const char* id)
 
 // Sample 1: a plain tone at full volume that holds its last step, so that its position shows
 // how far the sequencer went since the note started; ornament 1 walks its 64 steps likewise.
-std::unique_ptr<VrellAudioProcessor> prepared (double rate, Mode mode, int speed = 1, int order = 0)
+std::unique_ptr<VrellAudioProcessor> prepared (double rate, Mode mode, int speed = 1, int order = 0, int output = 0)
 {
     auto processor = std::make_unique<VrellAudioProcessor>();
     auto& bank = processor->bank;
@@ -65,6 +65,7 @@ std::unique_ptr<VrellAudioProcessor> prepared (double rate, Mode mode, int speed
     setPlain (*processor, "keyMode", static_cast<float> (mode));
     setPlain (*processor, "arpSpeed", static_cast<float> (speed));
     setPlain (*processor, "arpOrder", static_cast<float> (order));
+    setPlain (*processor, "output", static_cast<float> (output));
     processor->prepareToPlay (rate, 512);
     return processor;
 }
@@ -243,7 +244,8 @@ TEST (KeyModes, ArpeggioStepsDoNotRestartTheSampleOrOrnament)
     EXPECT_EQ (monoProcessor->getEngine().samplePosition, 0.0);
 }
 
-// Poly: each voice is one Mono voice playing its own keys, and the output is their sum.
+// Poly: each voice is one Mono voice playing its own keys, and the output is their sum; with the
+// Output at Clean each voice is band-limited as that Mono voice is (the band-limiting is linear).
 TEST (KeyModes, PolyIsTheSumOfSingleVoices)
 {
     // Voice 0 takes 60, then 72 steals it (the oldest of three); voice 1 plays 64 until it is
@@ -263,28 +265,38 @@ TEST (KeyModes, PolyIsTheSumOfSingleVoices)
     std::stable_sort (all.begin(), all.end(), [] (const Event& a, const Event& b) { return a.frame < b.frame; });
 
     const int frames = 9000;
-    std::vector<float> expected (frames, 0.0f);
-    for (const auto& keys : voices)
+    std::vector<std::vector<float>> sums;
+    for (int output : { 0, 1 })
     {
-        auto single = prepared (48000.0, mono);
-        std::vector<Event> events = keys;
-        events.insert (events.end(), wheel.begin(), wheel.end());
-        events.insert (events.end(), panic.begin(), panic.end());
-        std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.frame < b.frame; });
-        const auto alone = render (*single, frames, 128, events);
-        for (int j = 0; j < frames; ++j)
-            expected[static_cast<size_t> (j)] += alone[static_cast<size_t> (j)];
-    }
+        SCOPED_TRACE (output == 0 ? "Exact" : "Clean");
+        std::vector<float> expected (frames, 0.0f);
+        for (const auto& keys : voices)
+        {
+            auto single = prepared (48000.0, mono, 1, 0, output);
+            std::vector<Event> events = keys;
+            events.insert (events.end(), wheel.begin(), wheel.end());
+            events.insert (events.end(), panic.begin(), panic.end());
+            std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.frame < b.frame; });
+            const auto alone = render (*single, frames, 128, events);
+            for (int j = 0; j < frames; ++j)
+                expected[static_cast<size_t> (j)] += alone[static_cast<size_t> (j)];
+        }
 
-    for (int blockSize : { 0, 1, 100, 512, 4096 })
-    {
-        auto processor = prepared (48000.0, poly);
-        const auto out = render (*processor, frames, blockSize, all);
-        EXPECT_EQ (firstDifference (out, expected), -1) << "blocks of " << blockSize;
-        EXPECT_LE (*std::max_element (out.begin(), out.end()), 0.75f);
-        EXPECT_GT (*std::max_element (out.begin() + 1300, out.begin() + 3000), 0.5f) << "three voices sound at once";
-        EXPECT_EQ (out[8000], 0.0f);
+        for (int blockSize : { 0, 1, 100, 512, 4096 })
+        {
+            auto processor = prepared (48000.0, poly, 1, 0, output);
+            const auto out = render (*processor, frames, blockSize, all);
+            EXPECT_EQ (firstDifference (out, expected), -1) << "blocks of " << blockSize;
+            EXPECT_GT (*std::max_element (out.begin() + 1300, out.begin() + 3000), 0.5f) << "three voices sound at once";
+            if (output == 0)
+            {
+                EXPECT_LE (*std::max_element (out.begin(), out.end()), 0.75f);
+                EXPECT_EQ (out[8000], 0.0f);
+            }
+        }
+        sums.push_back (expected);
     }
+    EXPECT_NE (sums[0], sums[1]) << "Clean band-limits the sum";
 }
 
 TEST (KeyModes, PolyWithOneKeyAtATimeIsMonoBitForBit)
@@ -303,15 +315,15 @@ TEST (KeyModes, PolyWithOneKeyAtATimeIsMonoBitForBit)
             melody.push_back ({ frame, juce::MidiMessage::pitchWheel (1, std::uniform_int_distribution<int> (0, 16383) (random)) });
     }
 
-    for (double rate : { 44100.0, 96000.0 })
+    for (const auto& [rate, output] : { std::pair { 44100.0, 0 }, std::pair { 96000.0, 0 }, std::pair { 48000.0, 1 } })
     {
-        auto monoProcessor = prepared (rate, mono);
+        auto monoProcessor = prepared (rate, mono, 1, 0, output);
         const auto expected = render (*monoProcessor, frame + 2000, 333, melody);
         for (Mode mode : { poly, arpeggio })
         {
-            auto processor = prepared (rate, mode);
+            auto processor = prepared (rate, mode, 1, 0, output);
             EXPECT_EQ (firstDifference (render (*processor, frame + 2000, 333, melody), expected), -1)
-                << (mode == poly ? "Poly" : "Arpeggio") << " at " << rate;
+                << (mode == poly ? "Poly" : "Arpeggio") << " at " << rate << (output == 1 ? ", Clean" : "");
             EXPECT_EQ (processor->playingStep.load(), monoProcessor->playingStep.load());
         }
     }
