@@ -392,9 +392,10 @@ TEST (KeyModes, SettingsRoundTripThroughTheHostState)
 TEST (KeyModes, EveryModeStaysRealtime)
 {
     std::mt19937 random (5);
-    for (Mode mode : { mono, arpeggio, poly })
+    for (const auto& [mode, output] : { std::pair { mono, 0 }, std::pair { arpeggio, 0 }, std::pair { poly, 0 },
+                                        std::pair { mono, 1 }, std::pair { arpeggio, 1 }, std::pair { poly, 1 } })
     {
-        auto processor = prepared (44100.0, mode, 1, 2);
+        auto processor = prepared (44100.0, mode, 1, 2, output);
         juce::AudioBuffer<float> buffer (2, 300);
         juce::MidiBuffer midi;
         midi.ensureSize (4096);
@@ -412,14 +413,16 @@ TEST (KeyModes, EveryModeStaysRealtime)
                 midi.addEvent (juce::MidiMessage::allNotesOff (1), 299);
             if (block % 40 == 20)   // mode changes while keys are held
                 setPlain (*processor, "keyMode", static_cast<float> ((mode + block / 40) % 3));
+            if (block % 30 == 15)
+                setPlain (*processor, "output", static_cast<float> ((output + block / 30) % 2));
 
             testing_support::RealtimeCounter counter;
             processor->processBlock (buffer, midi);
             allocations += counter.allocations();
             locks += counter.locks();
         }
-        EXPECT_EQ (allocations, 0u) << "mode " << mode;
-        EXPECT_EQ (locks, 0u) << "mode " << mode;
+        EXPECT_EQ (allocations, 0u) << "mode " << mode << ", output " << output;
+        EXPECT_EQ (locks, 0u) << "mode " << mode << ", output " << output;
     }
 }
 } // namespace
