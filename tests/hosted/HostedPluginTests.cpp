@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -121,19 +122,23 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
     };
 
     const auto& params = plugin->getParameters();
-    // After the sixteen, the pitch wheel's two; the wrapper may add its own bypass parameter
-    // after ours; nothing else.
-    ASSERT_GE (params.size(), 18);
-    ASSERT_LE (params.size(), 19);
+    // After the sixteen, the settings added later, in order (the pitch wheel's two, the output
+    // mode); the wrapper may add its own bypass parameter after ours; nothing else.
+    const char* const later[] = { "Pitch Bend Range", "Pitch Bend", "Output" };
+    const int ours = 16 + static_cast<int> (std::size (later));
+    ASSERT_GE (params.size(), ours);
+    ASSERT_LE (params.size(), ours + 1);
     for (int i = 0; i < 16; ++i)
     {
         SCOPED_TRACE (i);
         EXPECT_EQ (params[i]->getName (100), expected[i].first);
         EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second);
     }
-    if (params.size() == 19)
+    for (int i = 16; i < ours; ++i)
+        EXPECT_EQ (params[i]->getName (100), later[i - 16]);
+    if (params.size() == ours + 1)
     {
-        EXPECT_TRUE (params[18]->getName (100).containsIgnoreCase ("bypass"));
+        EXPECT_TRUE (params[ours]->getName (100).containsIgnoreCase ("bypass"));
     }
 }
 
