@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace
@@ -123,19 +124,24 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
     };
 
     const auto& params = plugin->getParameters();
-    // After the sixteen, the pitch wheel's two and the settings added after them; the wrapper
-    // may add its own bypass parameter after ours; nothing else.
-    ASSERT_GE (params.size(), 22);
-    ASSERT_LE (params.size(), 23);
+    // After the sixteen, the settings added later, in order (the pitch wheel's two, the output
+    // mode, the key mode and the arpeggio's two); the wrapper may add its own bypass parameter
+    // after ours; nothing else.
+    const char* const later[] = { "Pitch Bend Range", "Pitch Bend", "Output", "Key Mode", "Arp Speed", "Arp Order" };
+    const int ours = 16 + static_cast<int> (std::size (later));
+    ASSERT_GE (params.size(), ours);
+    ASSERT_LE (params.size(), ours + 1);
     for (int i = 0; i < 16; ++i)
     {
         SCOPED_TRACE (i);
         EXPECT_EQ (params[i]->getName (100), expected[i].first);
         EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second);
     }
-    if (params.size() == 23)
+    for (int i = 16; i < ours; ++i)
+        EXPECT_EQ (params[i]->getName (100), later[i - 16]);
+    if (params.size() == ours + 1)
     {
-        EXPECT_TRUE (params[22]->getName (100).containsIgnoreCase ("bypass"));
+        EXPECT_TRUE (params[ours]->getName (100).containsIgnoreCase ("bypass"));
     }
 }
 

@@ -278,6 +278,7 @@ TEST (Renderer, ChoicesTakeTheirNamesInAnyCase)
     const auto expected = renderDirectly (kSong, 44100.0, {}, { { 0.0, "output", 1.0f } },
                                           { { 0.5, "output", 0.0f }, { 0.9, "output", 1.0f } }, 0.25, 512);
     EXPECT_EQ (wav.samples, expected);
+    EXPECT_NE (renderDirectly (kSong, 44100.0, {}, {}, {}, 0.25, 512), expected) << "the choice must be heard";
 }
 
 // A chord in each key mode, the modes and orders by name: the renderer plays what the processor

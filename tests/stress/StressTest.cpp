@@ -106,8 +106,9 @@ TEST (Stress, AudioStateAndMessageThreadsTogether)
             midi.addEvent (juce::MidiMessage::noteOff (1, 36 + random.nextInt (48)), random.nextInt (256));
             automate (processor, random);
             processor.processBlock (buffer, midi);
-            // One voice plays 0 to 0.25, Poly's three (the automation reaches the key mode too)
-            // up to 0.75; Clean swings round zero with a band-limited step's overshoot.
+            // One voice plays 0 to 0.25 in Exact, Poly's three (the automation reaches the key mode
+            // too) up to 0.75; Clean (and the output mode) swings round zero, its DC blocked, with
+            // a band-limited step's overshoot.
             for (int j = 0; j < 256; ++j)
                 ASSERT_TRUE (buffer.getSample (0, j) >= -1.0f && buffer.getSample (0, j) <= 1.0f);
             ++block;

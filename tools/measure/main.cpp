@@ -66,14 +66,16 @@ Result measureNote (vrell::OutputMode mode, double rate, int note)
 
 void usage()
 {
-    std::puts ("Usage: vrell-measure-output [--mode exact|clean|both] [--rate HZ]... [--notes FROM-TO] [--harmonics]\n"
+    std::puts ("Usage: vrell-measure-output [--mode exact|clean|both] [--rate HZ]... [--notes FROM-TO] [--every N]\n"
+               "                            [--harmonics]\n"
                "\n"
                "Renders a held tone-only square (volume 15) through Vrell's processor at every MIDI note of the\n"
                "range (default 36-108), at each rate (default 44100 and 48000), and prints per note: alias, the\n"
                "power off the harmonic comb against the power on it from 10 Hz to 20 kHz; spur, the strongest\n"
                "single component off the comb against the strongest on it; and the lowest and highest level of\n"
                "the odd harmonics up to 16 kHz against an ideal square (--harmonics lists every one). A Kaiser\n"
-               "window of beta 22 over 65536 samples, half a second after the note starts.");
+               "window of beta 22 over 65536 samples, half a second after the note starts. --every N prints every\n"
+               "Nth note of the range; the closing line of each mode and rate is the worst over all of them.");
 }
 } // namespace
 
@@ -81,7 +83,7 @@ int main (int argc, char** argv)
 {
     std::vector<vrell::OutputMode> modes { vrell::OutputMode::exact, vrell::OutputMode::clean };
     std::vector<double> rates;
-    int from = 36, to = 108;
+    int from = 36, to = 108, every = 1;
     bool everyHarmonic = false;
 
     for (int i = 1; i < argc; ++i)
@@ -110,6 +112,12 @@ int main (int argc, char** argv)
             if (std::sscanf (argv[++i], "%d-%d", &from, &to) != 2 || from < 0 || to > 127 || from > to)
                 return usage(), 1;
         }
+        else if (argument == "--every" && hasValue)
+        {
+            every = std::atoi (argv[++i]);
+            if (every < 1)
+                return usage(), 1;
+        }
         else if (argument == "--harmonics")
             everyHarmonic = true;
         else
@@ -132,9 +140,10 @@ int main (int argc, char** argv)
                 const auto result = measureNote (mode, rate, note);
                 const auto& f = result.figures;
                 const auto range = std::minmax_element (f.harmonicErrorsDb.begin(), f.harmonicErrorsDb.end());
-                std::printf ("%-5s %6.0f  %4d  %8.2f  %9.1f  %9.1f   %+.2f to %+.2f\n", name, rate, note,
+                if ((note - from) % every == 0)
+                    std::printf ("%-5s %6.0f  %4d  %8.2f  %9.1f  %9.1f   %+.2f to %+.2f\n", name, rate, note,
                              result.fundamental, f.aliasToSignalDb, f.strongestSpurDbc, *range.first, *range.second);
-                if (everyHarmonic)
+                if (everyHarmonic && (note - from) % every == 0)
                     for (size_t h = 0; h < f.harmonicErrorsDb.size(); ++h)
                         std::printf ("                harmonic %3zu (%8.1f Hz): %+.3f dB\n", 2 * h + 1,
                                      static_cast<double> (2 * h + 1) * result.fundamental, f.harmonicErrorsDb[h]);
