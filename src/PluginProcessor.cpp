@@ -74,9 +74,7 @@ bool VrellAudioProcessor::handleEventsAt (int frame, juce::MidiBufferIterator& e
 
         // Messages straight from their bytes: building a juce::MidiMessage for a long system
         // exclusive message would allocate on the audio thread.
-        const bool struck = midiInput.handleMessage (message.data, message.numBytes);
-        keyAssignment.follow (struck);
-        triggered = struck || triggered;
+        triggered = midiInput.handleMessage (message.data, message.numBytes) || triggered;
     }
     nextEventFrame = INT_MAX;
     return triggered;

@@ -204,8 +204,8 @@ private:
     } };
     vrell::VrellEngine& engine = voices[0];
     vrell::NoteStack noteStack { playingStep };
-    vrell::MidiInput midiInput { noteStack };
     vrell::KeyAssignment keyAssignment { noteStack };
+    vrell::MidiInput midiInput { noteStack, keyAssignment };
 
     // Where voices other than the first render before they are added in.
     float voiceRun[256] {};

@@ -35,11 +35,24 @@ MidiInput::MidiInput (NoteStack& noteStack) noexcept
 {
 }
 
+MidiInput::MidiInput (NoteStack& noteStack, KeyAssignment& keyAssignment) noexcept
+    : notes (noteStack), keys (&keyAssignment)
+{
+}
+
 bool MidiInput::handleMessage (const uint8_t* data, int numBytes) noexcept
 {
     if (numBytes < 3)
         return false;
 
+    const bool struck = handleChannelMessage (data);
+    if (keys != nullptr)
+        keys->follow (struck);
+    return struck;
+}
+
+bool MidiInput::handleChannelMessage (const uint8_t* data) noexcept
+{
     const int status = data[0] & 0xf0;
     const int first = data[1] & 0x7f;
     const int second = data[2] & 0x7f;

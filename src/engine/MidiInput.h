@@ -4,8 +4,10 @@
 // a pitch factor. Keys go to the note stack; the pitch wheel, RPN 0 (the bend range) and Reset
 // All Controllers shape the factor; All Sound Off and All Notes Off empty the held keys. Every
 // channel is heard alike. The engine never sees MIDI: it is given the note's frequency times
-// pitchFactor().
+// pitchFactor(). A key assignment, when given, follows the note stack after every message, from
+// whichever source the message came.
 
+#include "KeyAssignment.h"
 #include "NoteStack.h"
 
 #include <cstdint>
@@ -21,6 +23,7 @@ public:
     static constexpr int kMaxBendRangeCents = 2400;
 
     explicit MidiInput (NoteStack& notes) noexcept;
+    MidiInput (NoteStack& notes, KeyAssignment& keys) noexcept;
 
     MidiInput (const MidiInput&) = delete;
     MidiInput& operator= (const MidiInput&) = delete;
@@ -56,7 +59,10 @@ private:
     void handleController (int number, int value) noexcept;
     void refreshFactor() noexcept;
 
+    bool handleChannelMessage (const uint8_t* data) noexcept;
+
     NoteStack& notes;
+    KeyAssignment* keys = nullptr;
 
     int bendValue = kBendCentre;
     int rangeCents = kDefaultBendRangeCents;

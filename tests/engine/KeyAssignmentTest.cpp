@@ -2,6 +2,7 @@
 // strikes; Poly's taking, stealing and releasing of voices.
 
 #include "engine/KeyAssignment.h"
+#include "engine/MidiInput.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,28 @@ namespace
         // Out-of-range settings read as Mono, and the speed is clamped.
         k.keys.setMode (7, 0, 9);
         EXPECT_EQ (k.keys.mode(), KeyMode::mono);
+    }
+    // Whatever the source of the bytes (the host, the window's keys), the MIDI input hands every
+    // message on to the key assignment.
+    TEST (KeyAssignment, FollowsEveryMessageOfTheMidiInput)
+    {
+        std::atomic<int> playingStep { -1 };
+        NoteStack stack (playingStep);
+        KeyAssignment keys (stack);
+        MidiInput input (stack, keys);
+        keys.setMode (static_cast<int> (KeyMode::poly), 1, 0);
+
+        const uint8_t on60[] = { 0x90, 60, 100 }, on64[] = { 0x93, 64, 1 }, off60[] = { 0x80, 60, 0 },
+                      panic[] = { 0xb0, 123, 0 };
+        EXPECT_TRUE (input.handleMessage (on60, 3));
+        EXPECT_TRUE (input.handleMessage (on64, 3));
+        EXPECT_EQ (keys.voice (0).key, 60);
+        EXPECT_EQ (keys.voice (1).key, 64);
+        EXPECT_FALSE (input.handleMessage (off60, 3));
+        EXPECT_FALSE (keys.voice (0).gate);
+        EXPECT_TRUE (keys.voice (1).gate);
+        input.handleMessage (panic, 3);
+        EXPECT_FALSE (keys.voice (1).gate);
     }
 } // namespace
 } // namespace vrell::test
