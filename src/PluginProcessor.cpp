@@ -113,6 +113,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         j += mono ? renderRun (triggered, out, room) : renderVoices (out, room);
     }
 
+    // Where clean output would start from (followOutputMode).
     if (left != nullptr && numFrames > 0)
         lastSample = left[numFrames - 1];
     if (right != nullptr)
@@ -301,8 +302,11 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
             left[j] = value;
         if (right != nullptr)
             right[j] = value;
-        lastSample = value;
     }
+
+    // As processBlock keeps it: the last sample a channel received.
+    if (left != nullptr && numFrames > 0)
+        lastSample = left[numFrames - 1];
 }
 
 vrell::EngineParameters VrellAudioProcessor::loadParameters() const noexcept

@@ -9,12 +9,12 @@
 // over kTaps samples, made minimum phase through its cepstrum, integrated into a step, less the
 // ideal step. Row p holds that residual at p / kPhases, 1 + p / kPhases, ... samples after the
 // change, then the slope to row p + 1, so a position between rows is interpolated linearly.
-// The sizes are measured, not guessed (tools/measure-output prints the figures): against a
-// square at every semitone from MIDI note 36 to 108, at 44.1 and 48 kHz, 24 taps with a cut-off
-// at 0.43 of the sample rate and a Kaiser window of beta 9 keep every alias 110 dB below the
-// signal and the harmonics up to 16 kHz within 0.3 dB; 128 phases with linear interpolation
-// cost nothing measurable against that (64 cost about 10 dB, 20 taps cost a steeper fall
-// towards 16 kHz).
+// The sizes are measured, not guessed (vrell-measure-output in tools/measure prints the
+// figures): against a square at every semitone from MIDI note 36 to 108, at 44.1 and 48 kHz,
+// 24 taps with a cut-off at 0.43 of the sample rate and a Kaiser window of beta 9 keep every
+// alias 110 dB below the signal and the harmonics up to 16 kHz within 0.4 dB; 128 phases with
+// linear interpolation cost nothing measurable against that (64 cost about 10 dB; 20 taps fall
+// 0.8 dB short at 16 kHz).
 
 namespace vrell
 {

@@ -32,11 +32,61 @@ int VrellEngine::renderRun (double frequency, double gate, bool triggered, int s
     return done;
 }
 
+// Most steady frames: neither the tone nor a heard envelope counts, so only the noise can move
+// the level. These take the arithmetic clockClean takes for them, without its general merge.
 float VrellEngine::steadyFrameClean() noexcept
 {
     tickPhase += 1.0;
-    const Mix mix { plan.toneMask, plan.noiseMask, plan.useEnvelopeLevel, plan.fixedLevel5, plan.envShape };
-    lastOutput = clockClean (plan.toneStep, plan.noiseStep, plan.envelopeStep, mix, lastOutput);
+    const double toneSum = tonePhase + plan.toneStep;
+    const double envelopeSum = envelopePhase + plan.envelopeStep;
+    const double noiseSum = noisePhase + plan.noiseStep;
+    constexpr double kMostCounts = 64.0;
+    if (! (toneSum < 1.0 && (envelopeSum < 1.0 || ! plan.useEnvelopeLevel) && noiseSum < kMostCounts + 1.0))
+    {
+        const Mix mix { plan.toneMask, plan.noiseMask, plan.useEnvelopeLevel, plan.fixedLevel5, plan.envShape };
+        lastOutput = clockClean (plan.toneStep, plan.noiseStep, plan.envelopeStep, mix, lastOutput);
+        return lastOutput;
+    }
+
+    tonePhase = toneSum;
+    if (envelopeSum >= 1.0)
+    {
+        const double steps = wholePart (envelopeSum);
+        envelopePhase = envelopeSum - steps;
+        advanceEnvelope (envelopeWraps (plan.envShape), envelopeLevel, envelopeDirection, static_cast<int64_t> (steps));
+    }
+    else
+        envelopePhase = envelopeSum;
+
+    if (noiseSum >= 1.0)
+    {
+        const double clocks = wholePart (noiseSum);
+        noisePhase = noiseSum - clocks;
+        const int level = plan.useEnvelopeLevel ? (static_cast<int> (envelopeLevel) & 31) : plan.fixedLevel5;
+        const float high = outputs[level & -(toneBit | (plan.toneMask ? 0 : 1))];
+        const float low = plan.noiseMask ? outputs[0] : high;
+        if (high == low)
+            noiseBits = advanceNoiseRegister (noiseBits, static_cast<int64_t> (clocks));
+        else
+        {
+            const int frame = stageFrame;
+            const double scale = 1.0 / plan.noiseStep;
+            const float rise = high - low;
+            OutputStage& steps = *stage;
+            noiseBits = advanceNoiseRegisterWithEdges (noiseBits, static_cast<int64_t> (clocks),
+                                                       [&] (int64_t clock, uint32_t bit) {
+                                                           const double at = (noiseSum - static_cast<double> (clock)) * scale;
+                                                           steps.addStep (frame, static_cast<float> (at), bit != 0 ? rise : -rise);
+                                                       });
+            lastOutput = (noiseBits >> 16) != 0 ? high : low;
+        }
+        noiseRegister = noiseRegisterValue (noiseBits);
+        noiseBit = noiseBitValue (noiseBits);
+    }
+    else
+        noisePhase = noiseSum;
+
+    ++stageFrame;
     return lastOutput;
 }
 

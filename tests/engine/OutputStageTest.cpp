@@ -55,6 +55,32 @@ namespace
     }
 } // namespace
 
+// The measurement itself: an ideal band-limited square (its odd harmonics below half the rate,
+// summed) reads as clean, with every harmonic where it belongs.
+TEST (OutputStage, AnIdealBandLimitedSquareMeasuresBelowMinus140Db)
+{
+    struct Case { double rate, fundamental; };
+    const Case cases[] = { { 44100.0, 2093.0 }, { 48000.0, 32.703 } };
+    const double pi = std::acos (-1.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.rate) + " Hz rate, " + std::to_string (c.fundamental) + " Hz");
+        std::vector<float> square (kAnalysed);
+        for (size_t i = 0; i < square.size(); ++i)
+        {
+            double sum = 0.125;
+            for (int h = 1; h * c.fundamental < c.rate / 2.0; h += 2)
+                sum += 0.5 / (pi * h) * std::sin (2.0 * pi * h * c.fundamental * static_cast<double> (i) / c.rate);
+            square[i] = static_cast<float> (sum);
+        }
+        const auto figures = measure::measureSquare (square, c.rate, c.fundamental, 0.25);
+        EXPECT_LT (figures.aliasToSignalDb, -140.0);
+        ASSERT_FALSE (figures.harmonicErrorsDb.empty());
+        for (const double error : figures.harmonicErrorsDb)
+            EXPECT_LT (std::abs (error), 0.01);
+    }
+}
+
 // The stage band-limits a square as well as an ideal band-limited square measures, at low and
 // high fundamentals and at several rates; the same edges left as bare levels alias loudly.
 TEST (OutputStage, BandLimitsASquareLikeAnIdealOne)

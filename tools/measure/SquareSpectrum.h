@@ -5,8 +5,8 @@
 // against an ideal square. Plain C++; the measuring tool and the engine's tests share it.
 //
 // The window is a Kaiser window of beta 22: its sidelobes lie about 200 dB down, so an ideal
-// band-limited square measures below -170 dB, and its main lobe spans 7 bins either side, which
-// is the width of the comb's teeth.
+// band-limited square measures below -140 dB even in float samples, and its main lobe spans 7
+// bins either side, which is the width of the comb's teeth.
 
 #include <algorithm>
 #include <cmath>
