@@ -249,6 +249,9 @@ void VrellAudioProcessor::loadAllFromFile()
     launchLoad (*this, "Load All", vrell::kBankFileExtension, vrell::kBankDocumentType,
                 [] (VrellAudioProcessor& processor, const juce::File& chosen)
                 {
-                    return vrell::loadBankFile (chosen, processor.bank);
+                    if (! vrell::loadBankFile (chosen, processor.bank))
+                        return false;
+                    processor.loadedBank.remember (chosen.getFileNameWithoutExtension(), processor.bank);
+                    return true;
                 });
 }
