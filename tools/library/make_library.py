@@ -129,7 +129,7 @@ DRUMS = [
     sample("Tight Snare", [step(15, N=1, noise=3)] + [step(v, T=0, N=1, noise=4) for v in decay(13, 6, 1)] + [SILENT]),
     sample("Clap", fade([15, 4, 14, 4, 13], T=0, N=1, noise=7) + fade(decay(11, 7, 1), T=0, N=1, noise=9) + [SILENT]),
     noise_hit("Closed Hat", [13, 9, 5], 1),
-    noise_hit("Pedal Hat", [10, 7, 4, 2], 3),
+    noise_hit("Pedal Hat", [12, 9, 6, 3], 3),
     noise_hit("Open Hat", decay(13, 14, 1), 1),
     noise_hit("Crash", decay(15, 40, 1), 2),
     sample("Ride", [step(v, N=1, noise=1, tone=200) for v in decay(12, 24, 1)] + [SILENT]),
@@ -137,7 +137,7 @@ DRUMS = [
     sample("High Tom", [step(15, N=1, noise=8)] + [step(v, tone=-12, opsTone=1) for v in decay(14, 10, 1)] + [SILENT]),
     sample("Rimshot", [step(15, N=1, noise=1, tone=100), step(12, tone=100), step(6, tone=100), SILENT]),
     sample("Cowbell", [step(v, tone=t) for v, t in zip(decay(14, 12, 2), [0, 30] * 6)] + [SILENT]),
-    looped("Shaker", [], [step(v, T=0, N=1, noise=1) for v in (9, 6, 3, 0, 0, 0)]),
+    looped("Shaker", [], [step(v, T=0, N=1, noise=1) for v in (12, 8, 4, 0, 0, 0)]),
 ]
 DRUM_ORNAMENTS = [
     ornament("Flam", [0, 5], (1, 1)),
@@ -157,7 +157,7 @@ EFFECTS = [
     looped("Alarm", [], [step(14)] * 6 + [step(14, tone=60)] * 6),
     sample("Explosion", [step(15, N=1, noise=20)] + fade(decay(15, 50, 1), T=0, N=1, noise=28) + [SILENT]),
     looped("Wind", [], [step(v, T=0, N=1, noise=n) for v, n in
-                        zip([4, 5, 6, 7, 8, 9, 9, 8, 7, 6, 5, 4], [20, 18, 16, 14, 12, 10, 10, 12, 14, 16, 18, 20])]),
+                        zip([6, 7, 8, 9, 10, 11, 11, 10, 9, 8, 7, 6], [20, 18, 16, 14, 12, 10, 10, 12, 14, 16, 18, 20])]),
     sample("Coin", [step(15), step(14), step(14, tone=80), step(13, tone=80)]
            + [step(v, tone=80) for v in decay(13, 12, 1)] + [SILENT]),
     sample("Jump", [step(v, tone=8, opsTone=1) for v in decay(14, 16, 6)] + [SILENT]),
@@ -181,7 +181,7 @@ EFFECT_ORNAMENTS = [
 
 ARPEGGIOS = [
     looped("Arp Square", fade([14]), fade([13])),
-    looped("Arp Soft", fade([9, 10]), fade([10])),
+    looped("Arp Soft", fade([9, 10, 11]), fade([11])),
     sample("Arp Pluck", fade(decay(15, 24, 0))),
     sample("Arp Stab", fade([15, 15, 14, 13, 11, 9, 6, 3, 1]) + [SILENT]),
     looped("Arp Organ", fade([13]), fade([13, 12])),
