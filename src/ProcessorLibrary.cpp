@@ -111,7 +111,7 @@ bool VrellAudioProcessor::loadBankFromFile (const juce::File& file)
 
     if (loaded)
     {
-        loadedBank.remember (file.getFileNameWithoutExtension(), bank);
+        loadedBank.remember (vrell::FactoryLibrary::get().nameForFile (file), bank);
         markTrackerDataDirty();
         if (auto* editor = getActiveEditor())
             editor->repaint();

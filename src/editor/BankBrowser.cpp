@@ -2,6 +2,7 @@
 
 #include "bank/BankFiles.h"
 #include "bank/BankFolder.h"
+#include "library/FactoryLibrary.h"
 
 BankBrowser::BankBrowser (VrellAudioProcessor& p) : processor (p)
 {
@@ -49,7 +50,7 @@ juce::PopupMenu BankBrowser::buildMenu()
     if (folderFiles.isEmpty())
         menu.addItem (kFirstFileItem - 1, "(no banks in " + folder.getFullPathName() + ")", false);
     for (int i = 0; i < folderFiles.size(); ++i)
-        menu.addItem (kFirstFileItem + i, folderFiles[i].getFileNameWithoutExtension());
+        menu.addItem (kFirstFileItem + i, vrell::FactoryLibrary::get().nameForFile (folderFiles[i]));
     return menu;
 }
 

@@ -57,4 +57,12 @@ juce::var FactoryLibrary::document (int index) const
 {
     return juce::isPositiveAndBelow (index, size()) ? banks[static_cast<size_t> (index)].document : juce::var();
 }
+
+juce::String FactoryLibrary::nameForFile (const juce::File& file) const
+{
+    for (const auto& bank : banks)
+        if (bank.entry.fileName == file.getFileName())
+            return bank.entry.name;
+    return file.getFileNameWithoutExtension();
+}
 } // namespace vrell

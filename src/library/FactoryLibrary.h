@@ -24,6 +24,10 @@ public:
     // The parsed whole-bank document (void for an index out of range).
     juce::var document (int index) const;
 
+    // How a bank file is called in the window: a factory bank's file (the installer copies them
+    // into the bank folder) by the bank's name, any other by its file name without extension.
+    juce::String nameForFile (const juce::File& file) const;
+
 private:
     FactoryLibrary();
 

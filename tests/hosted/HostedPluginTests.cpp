@@ -172,6 +172,42 @@ TEST (HostedPlugin, StateSurvivesGetSetGet)
     EXPECT_EQ (stateOf (*other), first);
 }
 
+// The factory library is the VST3's program list: what a host shows in its preset menu. Choosing
+// a program loads that bank; the parameters stay as they were.
+TEST (HostedPlugin, ListsTheFactoryBanksAsProgramsAndLoadsTheChosenOne)
+{
+    const juce::File examples (VRELL_EXAMPLES_DIR);
+    juce::StringArray names { "Default" }, files { "" };
+    for (const auto& line : juce::StringArray::fromLines (examples.getChildFile ("factory-banks.txt").loadFileAsString()))
+        if (! line.startsWith ("#") && line.containsChar ('\t'))
+        {
+            files.add (line.upToFirstOccurrenceOf ("\t", false, false));
+            names.add (line.fromFirstOccurrenceOf ("\t", false, false));
+        }
+
+    auto plugin = loadInstance();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_EQ (plugin->getNumPrograms(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ (plugin->getProgramName (i), names[i]);
+
+    auto* volume = plugin->getParameters()[15];
+    volume->setValueNotifyingHost (volume->getValueForText ("9"));
+    for (const int program : { 3, 1 })
+    {
+        SCOPED_TRACE (names[program]);
+        plugin->setCurrentProgram (program);
+        const auto state = stateOf (*plugin);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+        ASSERT_NE (xml, nullptr);
+        const auto* bank = xml->getChildByName ("Bank");
+        ASSERT_NE (bank, nullptr);
+        EXPECT_EQ (juce::JSON::toString (juce::JSON::parse (bank->getAllSubText())),
+                   juce::JSON::toString (juce::JSON::parse (examples.getChildFile (files[program]))));
+        EXPECT_EQ (plugin->getParameters()[15]->getCurrentValueAsText(), "9");
+    }
+}
+
 TEST (HostedPlugin, ProcessesCleanlyAtEveryRateAndBlockSize)
 {
     for (const double rate : { 44100.0, 48000.0, 96000.0 })

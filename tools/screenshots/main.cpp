@@ -12,6 +12,7 @@
 #include "PluginProcessor.h"
 #include "bank/BankFiles.h"
 #include "editor/TrackerGrid.h"
+#include "library/FactoryLibrary.h"
 
 #include "Callouts.h"
 
@@ -63,6 +64,7 @@ public:
         {
             if (! vrell::loadBankFile (bankFile, processor.bank))
                 throw std::runtime_error (("not a whole-bank document: " + bankFile.getFullPathName()).toStdString());
+            processor.loadedBank.remember (vrell::FactoryLibrary::get().nameForFile (bankFile), processor.bank);
             processor.markTrackerDataDirty();
         }
         processor.lastEditorWidth = windowWidth;
@@ -120,6 +122,21 @@ public:
         g.mouseDown (e);
         g.mouseUp (e);
         runMessageLoop (20);
+    }
+
+    // Clicks a button by its component ID, as the mouse does.
+    void click (const juce::String& id)
+    {
+        auto& target = find<juce::Component> (id);
+        const auto now = juce::Time::getCurrentTime();
+        const juce::Point<float> p (target.getWidth() / 2.0f, target.getHeight() / 2.0f);
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                  juce::ModifierKeys { juce::ModifierKeys::leftButtonModifier },
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target,
+                                  now, p, now, 1, false);
+        target.mouseDown (e);
+        target.mouseUp (e.withNewPosition (p));
+        runMessageLoop (60);
     }
 
     // Where a control (by its component ID) or a part of the grid lies in the picture.
@@ -385,6 +402,39 @@ void shootControls (PictureWriter& out, const juce::File& bank)
     }
 }
 
+// The bank row's menu open under the name, beside the lower right of the window.
+void shootBankMenu (PictureWriter& out, const juce::File& bank)
+{
+    Scene s (bank, 850);
+    s.click ("bankNameButton");
+
+    juce::Component* menu = nullptr;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->getAccessibilityHandler() != nullptr
+                                                && c->getAccessibilityHandler()->getRole() == juce::AccessibilityRole::popupMenu)
+            menu = c;
+    if (menu == nullptr)
+        throw std::runtime_error ("the bank menu did not open");
+    const auto menuImage = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessageLoop (40);
+
+    // The window from the grid's foot down, the menu hanging from the bank name.
+    const auto name = s.areaOf ("bankNameButton");
+    const Rect band { 440.0f, 150.0f, 410.0f, 184.0f };
+    const auto window = crop (s.snapshot(), band);
+    const int menuX = juce::roundToInt (name.getX() - band.getX()) - 40;
+    const int menuY = juce::roundToInt (name.getBottom() - band.getY());
+    juce::Image picture (juce::Image::ARGB, window.getWidth(), juce::jmax (window.getHeight(), menuY + menuImage.getHeight() + 4),
+                         true);
+    juce::Graphics g (picture);
+    g.fillAll (juce::Colour (0xff202020));
+    g.drawImageAt (window, 0, 0);
+    g.drawImageAt (menuImage, juce::jmin (menuX, window.getWidth() - menuImage.getWidth()), menuY);
+    out.write ("bank-menu", picture);
+}
+
 int run (const juce::File& folder, const juce::File& bank)
 {
     if (! bank.existsAsFile())
@@ -404,6 +454,7 @@ int run (const juce::File& folder, const juce::File& bank)
     shootOrnamentView (out, bank);
     shootFileButtons (out, bank);
     shootControls (out, bank);
+    shootBankMenu (out, bank);
     std::cout << "vrell-screenshots: " << out.written << " pictures in " << folder.getFullPathName() << "\n";
     return 0;
 }
