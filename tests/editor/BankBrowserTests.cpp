@@ -41,11 +41,12 @@ juce::Component* openMenuItem (const juce::String& title)
     return nullptr;
 }
 
-// Clicks the name button, then the menu's item; answers whether the item was there.
+// Clicks the name button, then the menu's item (pressed the way assistive technology presses it,
+// at once: with no real pointer over it the menu closes itself on the next timer tick); answers
+// whether the item was there.
 bool chooseFromMenu (OpenEditor& editor, const juce::String& title)
 {
     click (editor.find ("bankNameButton"));
-    runMessageLoop (50);
     auto* item = openMenuItem (title);
     if (item == nullptr)
     {

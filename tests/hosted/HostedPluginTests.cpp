@@ -122,18 +122,22 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
 
     const auto& params = plugin->getParameters();
     // After the sixteen, the pitch wheel's two; the wrapper may add its own bypass parameter
-    // after ours; nothing else.
+    // after ours, and the program list's parameter (the factory library); nothing else.
     ASSERT_GE (params.size(), 18);
-    ASSERT_LE (params.size(), 19);
+    ASSERT_LE (params.size(), 20);
     for (int i = 0; i < 16; ++i)
     {
         SCOPED_TRACE (i);
         EXPECT_EQ (params[i]->getName (100), expected[i].first);
         EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second);
     }
-    if (params.size() == 19)
+    if (params.size() >= 19)
     {
         EXPECT_TRUE (params[18]->getName (100).containsIgnoreCase ("bypass"));
+    }
+    if (params.size() == 20)
+    {
+        EXPECT_EQ (params[19]->getName (100), "Program");
     }
 }
 
@@ -197,7 +201,13 @@ TEST (HostedPlugin, ListsTheFactoryBanksAsProgramsAndLoadsTheChosenOne)
     {
         SCOPED_TRACE (names[program]);
         plugin->setCurrentProgram (program);
-        const auto state = stateOf (*plugin);
+        const auto hostState = stateOf (*plugin);
+        const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+        ASSERT_NE (hostXml, nullptr);
+        const auto* component = hostXml->getChildByName ("IComponent");
+        ASSERT_NE (component, nullptr);
+        juce::MemoryBlock state;
+        ASSERT_TRUE (state.fromBase64Encoding (component->getAllSubText()));
         const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
         ASSERT_NE (xml, nullptr);
         const auto* bank = xml->getChildByName ("Bank");
