@@ -139,7 +139,8 @@ def listed_presets(log_path, run_marker):
     with open(log_path, "rb") as f:
         text = f.read().decode(errors="replace")
     text = text[text.rfind(run_marker):]
-    return [line[len("preset: "):].strip() for line in text.splitlines() if line.startswith("preset: ")]
+    return sorted({line[len("preset: "):].split(" (")[0].strip()
+                   for line in text.splitlines() if line.startswith("preset: ")})
 
 
 def export_session(fmt, rate, args, log, preset=None):
@@ -168,7 +169,8 @@ def export_session(fmt, rate, args, log, preset=None):
         log.flush()
         try:
             status = subprocess.run(["ardour7-lua", os.path.join(HERE, "session.lua"), fmt, plugin,
-                                     str(rate), session, exported, str(frames)] + ([preset] if preset else []),
+                                     str(rate), session, exported, str(frames)]
+                                    + ([preset, "|".join(["Default"] + [n for _, n in factory_banks()])] if preset else []),
                                     env=env, stdout=log, stderr=subprocess.STDOUT, timeout=60).returncode
         except subprocess.TimeoutExpired:
             status = "timed out"   # a hang while closing counts as the abort does
