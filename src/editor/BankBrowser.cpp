@@ -36,21 +36,23 @@ juce::PopupMenu BankBrowser::buildMenu()
 {
     juce::PopupMenu menu;
     menu.addSectionHeader ("Factory banks");
-    const int current = processor.getCurrentProgram();
+    const auto loaded = processor.loadedBank.name();
     for (int program = 0; program < processor.getNumPrograms(); ++program)
-        menu.addItem (program + 1, processor.getProgramName (program), true, program == current);
+        menu.addItem (program + 1, processor.getProgramName (program), true, processor.getProgramName (program) == loaded);
 
     folderFiles.clear();
     const auto folder = vrell::bankFolder();
     if (folder.isDirectory())
         folderFiles = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + vrell::kBankFileExtension);
     folderFiles.sort();
+    // The installer's copies of the factory banks are listed above already.
+    folderFiles.removeIf ([] (const juce::File& file) { return vrell::FactoryLibrary::get().isFactoryCopy (file); });
 
     menu.addSectionHeader ("Bank folder");
     if (folderFiles.isEmpty())
         menu.addItem (kFirstFileItem - 1, "(no banks in " + folder.getFullPathName() + ")", false);
     for (int i = 0; i < folderFiles.size(); ++i)
-        menu.addItem (kFirstFileItem + i, vrell::FactoryLibrary::get().nameForFile (folderFiles[i]));
+        menu.addItem (kFirstFileItem + i, folderFiles[i].getFileNameWithoutExtension());
     return menu;
 }
 

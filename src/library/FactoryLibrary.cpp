@@ -65,4 +65,12 @@ juce::String FactoryLibrary::nameForFile (const juce::File& file) const
             return bank.entry.name;
     return file.getFileNameWithoutExtension();
 }
+
+bool FactoryLibrary::isFactoryCopy (const juce::File& file) const
+{
+    for (const auto& bank : banks)
+        if (bank.entry.fileName == file.getFileName())
+            return juce::JSON::toString (juce::JSON::parse (file)) == juce::JSON::toString (bank.document);
+    return false;
+}
 } // namespace vrell

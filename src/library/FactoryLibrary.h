@@ -27,6 +27,8 @@ public:
     // How a bank file is called in the window: a factory bank's file (the installer copies them
     // into the bank folder) by the bank's name, any other by its file name without extension.
     juce::String nameForFile (const juce::File& file) const;
+    // Whether the file is a factory bank's file as the installer copied it (not changed since).
+    bool isFactoryCopy (const juce::File& file) const;
 
 private:
     FactoryLibrary();

@@ -72,7 +72,7 @@ juce::String shownName (OpenEditor& editor)
 }
 
 // A bank folder of the test's own.
-struct BankFolderFixture : ::testing::Test
+struct BankMenu : ::testing::Test
 {
     void SetUp() override
     {
@@ -160,7 +160,7 @@ TEST (BankRow, ShowsAChangedMarkUntilTheEditIsUndone)
 }
 
 // Every factory bank is two clicks away: the name, then the bank.
-TEST_F (BankFolderFixture, TheMenuLoadsAnyFactoryBankOrBankFolderFileInTwoClicks)
+TEST_F (BankMenu, TheMenuLoadsAnyFactoryBankOrBankFolderFileInTwoClicks)
 {
     const auto& library = vrell::FactoryLibrary::get();
     VrellAudioProcessor processor;
@@ -183,6 +183,9 @@ TEST_F (BankFolderFixture, TheMenuLoadsAnyFactoryBankOrBankFolderFileInTwoClicks
     mine.sampleNames.set (0, "My Kick");
     ASSERT_TRUE (folder.getChildFile ("My Set.vrellall").replaceWithText (vrell::toJsonText (vrell::bankDocument (mine))));
     ASSERT_TRUE (folder.getChildFile ("Broken.vrellall").replaceWithText ("{\"type\": \"Vrell_All\", \"samp"));
+    // The installer's unchanged copy of a factory bank is not listed twice.
+    ASSERT_TRUE (juce::File (VRELL_TEST_SOURCE_ROOT "/examples/leads.vrellall").copyFileTo (folder.getChildFile ("leads.vrellall")));
+    EXPECT_FALSE (chooseFromMenu (editor, "leads"));
     ASSERT_TRUE (chooseFromMenu (editor, "My Set"));
     EXPECT_EQ (processor.bank.sampleNames.get (0), "My Kick");
     EXPECT_EQ (shownName (editor), "My Set");

@@ -124,6 +124,16 @@ public:
         runMessageLoop (20);
     }
 
+    // Puts the window on the screen, where a menu can open beside it.
+    void putOnDesktop()
+    {
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+        runMessageLoop (40);
+    }
+
+    juce::Component* window() const { return editor.get(); }
+
     // Clicks a button by its component ID, as the mouse does.
     void click (const juce::String& id)
     {
@@ -136,7 +146,6 @@ public:
                                   now, p, now, 1, false);
         target.mouseDown (e);
         target.mouseUp (e.withNewPosition (p));
-        runMessageLoop (60);
     }
 
     // Where a control (by its component ID) or a part of the grid lies in the picture.
@@ -405,20 +414,36 @@ void shootControls (PictureWriter& out, const juce::File& bank)
 // The bank row's menu open under the name, beside the lower right of the window.
 void shootBankMenu (PictureWriter& out, const juce::File& bank)
 {
+    // A bank folder with two banks of the musician's own, in a folder of its own.
+    const juce::TemporaryFile dataHome;
+    const auto folder = dataHome.getFile().getChildFile ("Vrell/Banks");
+    if (! folder.createDirectory())
+        throw std::runtime_error ("cannot make a bank folder");
+    for (const auto* name : { "My Song.vrellall", "Live Set.vrellall" })
+        bank.copyFileTo (folder.getChildFile (name));
+    const auto savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    setenv ("XDG_DATA_HOME", dataHome.getFile().getFullPathName().toRawUTF8(), 1);
+
     Scene s (bank, 850);
+    s.putOnDesktop();
     s.click ("bankNameButton");
 
+    // The menu is the window beside ours, photographed before it closes itself (no real pointer
+    // is over it).
     juce::Component* menu = nullptr;
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c->getAccessibilityHandler() != nullptr
-                                                && c->getAccessibilityHandler()->getRole() == juce::AccessibilityRole::popupMenu)
+        if (auto* c = desktop.getComponent (i); c != s.window())
             menu = c;
     if (menu == nullptr)
         throw std::runtime_error ("the bank menu did not open");
     const auto menuImage = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
     juce::PopupMenu::dismissAllActiveMenus();
-    runMessageLoop (40);
+    if (savedDataHome.isEmpty())
+        unsetenv ("XDG_DATA_HOME");
+    else
+        setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
+    dataHome.getFile().deleteRecursively();
 
     // The window from the grid's foot down, the menu hanging from the bank name.
     const auto name = s.areaOf ("bankNameButton");
