@@ -12,6 +12,9 @@ BankBrowser::BankBrowser (VrellAudioProcessor& p) : processor (p)
     for (const auto& [button, id] : buttons)
     {
         button->setComponentID (id);
+        // The keyboard stays with the grid (undo keys, typed values).
+        button->setWantsKeyboardFocus (false);
+        button->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (*button);
     }
 
