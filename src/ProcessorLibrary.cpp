@@ -4,6 +4,8 @@
 #include "bank/Documents.h"
 #include "library/FactoryLibrary.h"
 
+#include <memory>
+
 // The programs (the factory library) and loading a bank by name. A program is chosen by the
 // host (its preset menu: the LV2 presets in the bundle, the VST3 program list) or by the window's
 // bank row; either way the bank is loaded on the message thread as one undo step, the host is
@@ -15,6 +17,14 @@ namespace
 // How long a host's thread waits for the message thread to load a program before loading it
 // itself (without an undo step): a host that blocks the message thread must not hang.
 constexpr int kProgramWaitMilliseconds = 2000;
+
+// The whole-bank document a program loads: program 0 is the bank a fresh instance has.
+juce::var programDocument (int program)
+{
+    if (program == 0)
+        return vrell::bankDocument (*std::make_unique<vrell::Bank>());   // tens of kilobytes: not on a host's stack
+    return vrell::FactoryLibrary::get().document (program - 1);
+}
 } // namespace
 
 int VrellAudioProcessor::getNumPrograms()
@@ -64,8 +74,7 @@ void VrellAudioProcessor::setCurrentProgram (int program)
         // bank's cells are atomic and its names behind their own lock), and start the undo
         // history afresh, since no step can be recorded from this thread.
         bankHistory.clear();
-        const bool loaded = program == 0 ? vrell::readBankDocument (vrell::bankDocument (vrell::Bank()), bank)
-                                         : vrell::readBankDocument (vrell::FactoryLibrary::get().document (program - 1), bank);
+        const bool loaded = vrell::readBankDocument (programDocument (program), bank);
         bankHistory.clear();
         if (loaded)
         {
@@ -84,8 +93,7 @@ bool VrellAudioProcessor::loadProgram (int program)
     bool loaded = false;
     {
         const vrell::BankHistory::Scope step (bankHistory);
-        loaded = program == 0 ? vrell::readBankDocument (vrell::bankDocument (vrell::Bank()), bank)
-                              : vrell::readBankDocument (vrell::FactoryLibrary::get().document (program - 1), bank);
+        loaded = vrell::readBankDocument (programDocument (program), bank);
     }
 
     if (! loaded)

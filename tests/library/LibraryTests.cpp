@@ -274,6 +274,28 @@ TEST (Programs, ChosenFromAnotherThreadLoadAsAnUndoStepBeforeTheCallReturns)
     EXPECT_EQ (processor.getCurrentProgram(), 2);
 }
 
+// ... and when the message thread does not answer, the host's thread loads it after a wait,
+// as a host state restore does (a fresh history); the late message then changes nothing.
+TEST (Programs, ChosenFromAnotherThreadWhileTheMessageThreadIsBusyLoadAfterAWait)
+{
+    const auto& library = vrell::FactoryLibrary::get();
+    VrellAudioProcessor processor;
+    processor.setCurrentProgram (1);
+    ASSERT_EQ (processor.bankHistory.numUndoSteps(), 1u);
+
+    std::thread host ([&] { processor.setCurrentProgram (3); });
+    host.join();   // the message thread is this one, and it is busy waiting here
+
+    EXPECT_TRUE (bankEquals (processor.bank, library.document (2)));
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_EQ (processor.loadedBank.name(), library.name (2));
+    EXPECT_EQ (processor.bankHistory.numUndoSteps(), 0u);
+
+    testing_support::deliverPostedMessages();
+    EXPECT_TRUE (bankEquals (processor.bank, library.document (2)));
+    EXPECT_EQ (processor.bankHistory.numUndoSteps(), 0u);
+}
+
 TEST (LoadedBank, NamesTheBankAndMarksItChangedUntilTheEditIsUndone)
 {
     VrellAudioProcessor processor;
