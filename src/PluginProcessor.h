@@ -86,7 +86,7 @@ public:
     void loadOrnamentFromFile();
     void loadAllFromFile();
 
-    // Loads a program (see above) or a whole-bank file by name, on the message thread, as one
+    // Loads a program (see above) or a whole-bank file, on the message thread, as one
     // undo step that the host is told of. Each answers whether the bank was loaded.
     bool loadProgram (int program);
     bool loadBankFromFile (const juce::File& file);
