@@ -258,6 +258,8 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
         component->setComponentID (id);
 
     upperPanel.addChildComponent (messageLine);
+    bankBrowser.setComponentID ("bankBrowser");
+    designSurface.addAndMakeVisible (bankBrowser);
     aboutButton.toFront (false);
     aboutOverlay.toFront (false);
     addAndMakeVisible (resizer);
@@ -431,6 +433,7 @@ void VrellAudioProcessorEditor::resized()
     ornamentKnob.setBounds (5, ornamentCentreY - 40, 80, 80);
 
     layoutBottomRow();
+    bankBrowser.setBounds (654, 232, 190, 24);
 
     resizer.setBounds (width - 20, height - 20, 20, 20);
 

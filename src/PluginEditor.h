@@ -7,6 +7,7 @@
 #include "PluginProcessor.h"
 #include "editor/AboutButtonLookAndFeel.h"
 #include "editor/AboutOverlay.h"
+#include "editor/BankBrowser.h"
 #include "editor/LarkvaneLookAndFeel.h"
 #include "editor/MessageLine.h"
 #include "editor/SensitiveSlider.h"
@@ -105,6 +106,9 @@ private:
     std::unique_ptr<ComboBoxAttachment> cmdTypeAttachment;
 
     juce::ResizableCornerComponent resizer { this, getConstrainer() };
+
+    // Above the logo: the loaded bank's name, previous/next and the bank menu.
+    BankBrowser bankBrowser { audioProcessor };
 
     juce::TextButton aboutButton;
     AboutOverlay aboutOverlay;

@@ -8,6 +8,7 @@
 #include "CommandSupport.h"
 #include "bank/BankFolder.h"
 #include "bank/BankHistory.h"
+#include "bank/LoadedBank.h"
 #include "engine/MidiInput.h"
 #include "engine/NoteStack.h"
 #include "engine/VrellEngine.h"
@@ -47,11 +48,12 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    // A named program: the format's own validator rejects a program without a name.
-    const juce::String getProgramName (int) override { return "Default"; }
+    // The programs are the factory library (ProcessorLibrary.cpp): program 0 is the default
+    // bank a fresh instance has, then the factory banks in their list's order.
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram.load(); }
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -84,6 +86,11 @@ public:
     void loadOrnamentFromFile();
     void loadAllFromFile();
 
+    // Loads a program (see above) or a whole-bank file, on the message thread, as one
+    // undo step that the host is told of. Each answers whether the bank was loaded.
+    bool loadProgram (int program);
+    bool loadBankFromFile (const juce::File& file);
+
     // Undo and redo of bank changes, on the message thread: one step per completed action.
     // The grid opens a step when a gesture starts and ends it when the gesture is complete;
     // the commands above record their own. Each answers whether the bank changed.
@@ -113,6 +120,8 @@ public:
 
     vrell::Bank bank;
     vrell::BankHistory bankHistory { bank };
+    // The name of the bank loaded last, and whether it has been edited since.
+    vrell::LoadedBank loadedBank { bank };
 
     std::atomic<int> currentSampleIndex { 0 };
     std::atomic<int> currentOrnamentIndex { 0 };
@@ -126,6 +135,9 @@ public:
 
 private:
     static BusesProperties busesFor (WrapperType);
+
+    // The program chosen last; never saved (the bank it loaded is).
+    std::atomic<int> currentProgram { 0 };
 
     // Applies the MIDI events at `frame`, after skipping any before it; `event` walks the
     // block's time-sorted buffer once. Returns whether a key was struck, and in
