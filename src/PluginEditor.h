@@ -7,6 +7,8 @@
 #include "PluginProcessor.h"
 #include "editor/AboutButtonLookAndFeel.h"
 #include "editor/AboutOverlay.h"
+#include "editor/ComputerKeyboard.h"
+#include "editor/ComputerKeysSwitch.h"
 #include "editor/LarkvaneLookAndFeel.h"
 #include "editor/MessageLine.h"
 #include "editor/SensitiveSlider.h"
@@ -79,7 +81,14 @@ private:
 
     ValueDragBox manualValueBox;
     MessageLine messageLine;
-    UndoKeys undoKeys { [this] { audioProcessor.undoBankChange(); }, [this] { audioProcessor.redoBankChange(); } };
+    UndoKeys undoKeys { [this] { if (audioProcessor.undoBankChange()) showUndoneChange(); },
+                        [this] { if (audioProcessor.redoBankChange()) showUndoneChange(); } };
+    // Brings the sample or ornament the last undo or redo changed into view.
+    void showUndoneChange();
+
+    ComputerKeyboard computerKeyboard { audioProcessor.windowNotes, audioProcessor.computerKeysOn,
+                                        audioProcessor.computerKeysOctave };
+    ComputerKeysSwitch computerKeysSwitch { computerKeyboard };
 
     juce::Label commandLabel;
     juce::ComboBox commandSelector;
