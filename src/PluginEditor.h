@@ -44,6 +44,9 @@ public:
     void showMessage (const juce::String& text) { messageLine.show (text); }
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    // The notes played from the computer keyboard (its switch, octave and held keys).
+    ComputerKeyboard& getComputerKeyboard() noexcept { return computerKeyboard; }
+
     void updateKnobEnablement();
     void layoutBottomRow();
     float getSplitX() const noexcept { return 647.75f; }

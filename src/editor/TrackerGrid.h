@@ -32,6 +32,13 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+    // The rows the cursor visits in the sample view, top to bottom.
+    enum SampleRow
+    {
+        rowOpsVolume, rowOpsTone, rowOpsEnvelope, rowToneOffset, rowVolume, rowNoise, rowMaskT, rowMaskN, rowMaskE,
+        kNumSampleRows
+    };
+
     // The keyboard: a cursor cell, typed values and step edits (TrackerGridKeys.cpp).
     bool keyPressed (const juce::KeyPress&) override;
     void focusGained (FocusChangeType) override;
@@ -93,13 +100,6 @@ private:
     void dragValue (const juce::MouseEvent&);
     void applyLoopClick (int& pendingStep, vrell::Cell& loopStart, vrell::Cell& loopEnd, int step) noexcept;
 
-    // The rows the cursor visits in the sample view, top to bottom.
-    enum SampleRow
-    {
-        rowOpsVolume, rowOpsTone, rowOpsEnvelope, rowToneOffset, rowVolume, rowNoise, rowMaskT, rowMaskN, rowMaskE,
-        kNumSampleRows
-    };
-
     bool cursorShown() const;
     void paintCursor (juce::Graphics&, const Geometry&);
     void moveCursor (int step, int row, bool extendSelection);
@@ -158,6 +158,7 @@ private:
     // A value being typed into the cursor's cell: its digits so far and its sign.
     bool entryOpen = false;
     bool entryNegative = false;
+    bool entryFresh = false;
     int entryMagnitude = 0;
     // Steps copied with Ctrl+C, each the cells of one step; sample steps or ornament steps.
     bool clipboardHoldsOrnament = false;

@@ -244,32 +244,43 @@ bool TrackerGrid::typeValue (juce::juce_wchar c)
         return false;
     }
 
-    // Decimal, as these rows show their values: digits append until the cursor moves (a digit
-    // that would pass the row's limit starts afresh), "-" flips the sign, "+" drops it.
+    // Decimal, as these rows show their values. Digits append until the cursor moves (a digit
+    // that would pass the row's limit starts afresh). "-" before any digit makes the value
+    // negative and lets the digits that follow replace it; after digits it flips the sign.
+    // "+" likewise makes it positive.
     const auto current = static_cast<juce::int64> (cell->get());
     const int currentMagnitude = static_cast<int> (juce::jmin ((juce::int64) limit, std::abs (current)));
 
     if (c >= '0' && c <= '9')
     {
-        if (! entryOpen)
-        {
-            entryOpen = true;
-            entryNegative = false;
-            entryMagnitude = 0;
-        }
         const int digit = static_cast<int> (c - '0');
-        const int grown = entryMagnitude * 10 + digit;
-        entryMagnitude = grown > limit ? digit : grown;
+        if (! entryOpen || entryFresh)
+        {
+            entryNegative = entryOpen && entryNegative;
+            entryOpen = true;
+            entryFresh = false;
+            entryMagnitude = digit;
+        }
+        else
+        {
+            const int grown = entryMagnitude * 10 + digit;
+            entryMagnitude = grown > limit ? digit : grown;
+        }
     }
     else if (isSigned && (c == '-' || c == '+' || c == '='))
     {
+        const bool minus = c == '-';
         if (! entryOpen)
         {
             entryOpen = true;
-            entryNegative = current < 0;
+            entryFresh = true;
             entryMagnitude = currentMagnitude;
+            entryNegative = minus;
         }
-        entryNegative = c == '-' ? ! entryNegative : false;
+        else
+        {
+            entryNegative = minus && ! entryNegative;
+        }
     }
     else
     {
