@@ -378,6 +378,9 @@ void VrellAudioProcessorEditor::showUndoneChange()
         return;
     trackerGrid.pick (place.ornament, place.ornament ? place.index : place.index + 1);
     trackerGrid.showPlace (place.ornament, place.step);
+    // The cursor shows the step (the window has the keyboard: the undo key came to it).
+    if (trackerGrid.isShowing() && place.step >= 0)
+        trackerGrid.grabKeyboardFocus();
 }
 
 void VrellAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)

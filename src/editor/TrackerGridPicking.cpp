@@ -57,7 +57,11 @@ void TrackerGrid::openPickMenu (bool ornament)
                                            .withTargetScreenArea (localAreaToGlobal (area.toNearestInt())),
                                        [safeThis, ornament] (int result)
                                        {
-                                           if (safeThis != nullptr && result > 0)
+                                           if (safeThis == nullptr)
+                                               return;
+                                           // The menu had the keyboard; it goes back to the grid.
+                                           safeThis->grabKeyboardFocus();
+                                           if (result > 0)
                                                safeThis->pick (ornament, ornament ? result - 1 : result);
                                        });
 }

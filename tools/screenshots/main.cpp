@@ -14,6 +14,7 @@
 #include "editor/TrackerGrid.h"
 
 #include "Callouts.h"
+#include "KeyMap.h"
 
 #include <cmath>
 #include <functional>
@@ -404,6 +405,7 @@ int run (const juce::File& folder, const juce::File& bank)
     shootOrnamentView (out, bank);
     shootFileButtons (out, bank);
     shootControls (out, bank);
+    out.write ("keyboard-map", vrell::screenshots::keyMapPicture());
     std::cout << "vrell-screenshots: " << out.written << " pictures in " << folder.getFullPathName() << "\n";
     return 0;
 }
