@@ -118,15 +118,20 @@ bool ComputerKeyboard::keyPressed (const juce::KeyPress& key, juce::Component*)
 
     // The system repeats a held key's press: the key sounds once, until it comes up.
     for (int i = 0; i < numHeld; ++i)
+    {
         if (held[i].keyCode == code)
+        {
+            held[i].upSince = 0;
             return true;
+        }
+    }
 
     if (numHeld == kMaxHeld)
         return true;
 
     if (numHeld == 0)
         focusedAtPress = windowHasFocus != nullptr && windowHasFocus();
-    held[numHeld++] = { code, note };
+    held[numHeld++] = { code, note, 0 };
     notes.press (note);
     // Releases normally come with the key state; this poll catches one that went elsewhere.
     startTimerHz (20);
@@ -141,18 +146,35 @@ bool ComputerKeyboard::keyStateChanged (bool, juce::Component*)
 
 void ComputerKeyboard::releaseKeysNoLongerDown()
 {
+    const auto now = juce::Time::getMillisecondCounter();
+    bool waiting = false;
     for (int i = 0; i < numHeld;)
     {
-        if (isKeyDown (held[i].keyCode))
+        auto& key = held[i];
+        if (isKeyDown (key.keyCode))
         {
+            key.upSince = 0;
             ++i;
             continue;
         }
-        notes.release (held[i].note);
-        held[i] = held[--numHeld];
+        if (key.upSince == 0)
+            key.upSince = juce::jmax (now, 1u);
+        if (now - key.upSince < static_cast<juce::uint32> (releaseGraceMs))
+        {
+            waiting = true;
+            ++i;
+            continue;
+        }
+        notes.release (key.note);
+        key = held[--numHeld];
     }
+
     if (numHeld == 0)
         stopTimer();
+    else if (waiting)
+        startTimer (5);
+    else if (getTimerInterval() != 50)
+        startTimerHz (20);
 }
 
 bool ComputerKeyboard::focusIsOurs() const

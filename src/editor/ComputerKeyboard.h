@@ -55,6 +55,11 @@ public:
     std::function<bool (int keyCode)> isKeyDown = [] (int keyCode) { return juce::KeyPress::isKeyCurrentlyDown (keyCode); };
     std::function<bool()> windowHasFocus;
 
+    // How long a key must stay up before its note is let go. The window system's key repeat
+    // may come as a release and a new press of the same key at once; within this time such a
+    // pair is no new note. The tests set it to 0 where they count on releases at once.
+    int releaseGraceMs = 25;
+
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     bool keyStateChanged (bool isKeyDown, juce::Component*) override;
 
@@ -68,6 +73,9 @@ private:
     struct HeldKey
     {
         int keyCode, note;
+        // When the key was last seen up (0: down): it is let go once it has stayed up for the
+        // grace time.
+        juce::uint32 upSince;
     };
 
     vrell::WindowNotes& notes;

@@ -32,6 +32,7 @@ struct KeyWindow
         auto& keyboard = editor->getComputerKeyboard();
         keyboard.isKeyDown = [this] (int code) { return down.count (code) > 0; };
         keyboard.windowHasFocus = [this] { return focused; };
+        keyboard.releaseGraceMs = 0;
     }
 
     ~KeyWindow() { editor->removeFromDesktop(); }
@@ -131,7 +132,26 @@ TEST (ComputerKeyboard, RepeatsAreNoNewNotesAndNoOrderLeavesANoteHanging)
     window.press ('z');
     window.block();
     EXPECT_GE (processor.playingStep.load(), stepBefore);
+
+    // The repeat as a release and a press of the same key at once is no new note either; a
+    // release that stays one is let go after the grace time.
+    auto& keyboard = window.editor->getComputerKeyboard();
+    keyboard.releaseGraceMs = 25;
+    for (int i = 0; i < 3; ++i)
+    {
+        window.release ('z');
+        window.press ('z');
+        window.block();
+    }
+    EXPECT_GE (processor.playingStep.load(), stepBefore);
+    EXPECT_EQ (window.sounding(), 60);
     window.release ('z');
+    window.block();
+    EXPECT_EQ (window.sounding(), 60) << "not yet: it may still come back";
+    runMessageLoop (60);
+    window.block();
+    EXPECT_EQ (window.sounding(), -1);
+    keyboard.releaseGraceMs = 0;
 
     // Random presses, repeats and releases of four keys; the newest key still down sounds.
     const int keys[] = { 'z', 'x', 'q', '2' };
