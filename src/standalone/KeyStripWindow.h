@@ -29,6 +29,8 @@ public:
         processor = dynamic_cast<VrellAudioProcessor*> (getAudioProcessor());
         strip.setAvailableRange (kLowestNote, kHighestNote);
         strip.setScrollButtonsVisible (false);
+        // Middle C (note 60) is C4, as the window's octave display counts.
+        strip.setOctaveForMiddleC (4);
         // The computer keyboard belongs to the editor; the strip is for the mouse only and
         // never takes the focus from the editor.
         strip.clearKeyMappings();
