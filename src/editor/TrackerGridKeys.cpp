@@ -1,7 +1,7 @@
 // What keys do in the grid while it has the keyboard focus: a cursor cell moved by the arrows,
 // Home, End, the page keys and Tab; values typed in the base their row shows; toggles, cleared,
 // inserted and removed steps; a range of steps copied and pasted within the bank; the sample or
-// ornament stepped through. Every key that changes cells is one undo step and tells the host
+// ornament stepped through, and the view switched. Every key that changes cells is one undo step and tells the host
 // once, as a mouse gesture does.
 
 #include "TrackerGrid.h"
@@ -136,6 +136,8 @@ bool TrackerGrid::keyPressed (const juce::KeyPress& key)
     {
         if (code == K::upKey || code == K::downKey)
             pickStep (code == K::upKey ? -1 : 1, shift);
+        else if (code == K::tabKey)
+            showPlace (! ornamentView, -1);
         else if (! shift && (code == 'c' || code == 'C'))
             copySteps();
         else if (! shift && (code == 'v' || code == 'V'))
@@ -461,7 +463,12 @@ void TrackerGrid::pickStep (int delta, bool ornament)
 
 void TrackerGrid::showPlace (bool ornament, int step)
 {
-    viewMode = ornament ? 1 : 0;
+    if (viewMode != (ornament ? 1 : 0))
+    {
+        viewMode = ornament ? 1 : 0;
+        selectionAnchor = -1;
+        entryOpen = false;
+    }
     if (step >= 0 && step <= kLastStep)
     {
         cursorStep = step;

@@ -304,7 +304,7 @@ TEST_F (GridKeys, CopiedStepsPasteAtTheCursorWithinTheBank)
     EXPECT_EQ (bank.ornData[3][0].get(), 0);
 }
 
-TEST_F (GridKeys, CtrlArrowsAndTheNameMenusPickLikeTheKnobs)
+TEST_F (GridKeys, CtrlKeysAndTheNameMenusPickLikeTheKnobsAndSwitchTheView)
 {
     auto& parameters = processor.getParameters();
     const auto sampleValue = [&] { return parameters.getRawParameterValue ("sample")->load(); };
@@ -318,6 +318,12 @@ TEST_F (GridKeys, CtrlArrowsAndTheNameMenusPickLikeTheKnobs)
     EXPECT_EQ (ornamentValue(), 0.0f) << "stops at the first slot";
     EXPECT_TRUE (grid.keyPressed (key (K::downKey, kCtrlShift)));
     EXPECT_EQ (ornamentValue(), 1.0f);
+
+    // Ctrl+Tab switches the view, and back.
+    EXPECT_TRUE (grid.keyPressed (key (K::tabKey, kCtrlKey)));
+    EXPECT_EQ (access.viewMode(), 1);
+    EXPECT_TRUE (grid.keyPressed (key (K::tabKey, kCtrlKey)));
+    EXPECT_EQ (access.viewMode(), 0);
 
     bank.sampleNames.set (5, "Snare");
     const auto menu = grid.pickMenu (false);
