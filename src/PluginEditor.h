@@ -8,6 +8,8 @@
 #include "editor/AboutButtonLookAndFeel.h"
 #include "editor/AboutOverlay.h"
 #include "editor/BankBrowser.h"
+#include "editor/ComputerKeyboard.h"
+#include "editor/ComputerKeysSwitch.h"
 #include "editor/LarkvaneLookAndFeel.h"
 #include "editor/MessageLine.h"
 #include "editor/SensitiveSlider.h"
@@ -42,6 +44,9 @@ public:
     // A failed load or save, in one line over the foot of the grid for a few seconds.
     void showMessage (const juce::String& text) { messageLine.show (text); }
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // The notes played from the computer keyboard (its switch, octave and held keys).
+    ComputerKeyboard& getComputerKeyboard() noexcept { return computerKeyboard; }
 
     void updateKnobEnablement();
     void layoutBottomRow();
@@ -80,7 +85,14 @@ private:
 
     ValueDragBox manualValueBox;
     MessageLine messageLine;
-    UndoKeys undoKeys { [this] { audioProcessor.undoBankChange(); }, [this] { audioProcessor.redoBankChange(); } };
+    UndoKeys undoKeys { [this] { if (audioProcessor.undoBankChange()) showUndoneChange(); },
+                        [this] { if (audioProcessor.redoBankChange()) showUndoneChange(); } };
+    // Brings the sample or ornament the last undo or redo changed into view.
+    void showUndoneChange();
+
+    ComputerKeyboard computerKeyboard { audioProcessor.windowNotes, audioProcessor.computerKeysOn,
+                                        audioProcessor.computerKeysOctave };
+    ComputerKeysSwitch computerKeysSwitch { computerKeyboard };
 
     juce::Label commandLabel;
     juce::ComboBox commandSelector;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 // The instrument uses no audio input. The VST3 (and every other build) keeps the stereo input bus
 // it has always declared, which its hosts deactivate. The LV2 declares none: Ardour takes an LV2
@@ -83,6 +84,9 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
 
+    // Keys played in the window land on the block's first frame, before the host's events there.
+    bool windowStruck = windowNotes.applyTo (midiInput);
+
     // Between two events nothing but time and the 50 Hz tick moves the sound; the engine stops
     // a run before each tick, where the parameters are read anew. Events after the block's
     // last frame are never applied.
@@ -91,7 +95,8 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     for (int j = 0; j < numFrames;)
     {
         int nextEventFrame = 0;
-        const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
+        const bool hostStruck = handleEventsAt (j, event, lastEvent, nextEventFrame);
+        const bool triggered = std::exchange (windowStruck, false) || hostStruck;
         const int runEnd = std::min (nextEventFrame, numFrames);
 
         float* const out = left != nullptr ? left + j : unheardRun;
@@ -127,13 +132,15 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     // The host's side of the wheel lands at the start of the block, its own resolution.
     midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
+    bool windowStruck = windowNotes.applyTo (midiInput);
 
     for (int j = 0; j < numFrames; ++j)
     {
         const int sampleIndex = juce::jlimit (1, 16, vrell::parameterToInt (parameterValues[kSampleValue]->load())) - 1;
         const int ornamentSlot = vrell::parameterToInt (parameterValues[kOrnamentValue]->load());
         int nextEventFrame = 0;
-        const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
+        const bool hostStruck = handleEventsAt (j, event, lastEvent, nextEventFrame);
+        const bool triggered = std::exchange (windowStruck, false) || hostStruck;
 
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
         const float value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,

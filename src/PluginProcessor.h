@@ -12,6 +12,7 @@
 #include "engine/MidiInput.h"
 #include "engine/NoteStack.h"
 #include "engine/VrellEngine.h"
+#include "engine/WindowNotes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -117,6 +118,12 @@ public:
     // The editor size that outlives editor instances.
     int lastEditorWidth = 850;
     int lastEditorHeight = 334;
+
+    // Keys played in the window, taken at the start of the next block; and the computer
+    // keyboard's switch and octave, which outlive the window too (message thread only).
+    vrell::WindowNotes windowNotes;
+    bool computerKeysOn = true;
+    int computerKeysOctave = 4;
 
     vrell::Bank bank;
     vrell::BankHistory bankHistory { bank };

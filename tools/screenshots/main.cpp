@@ -15,6 +15,7 @@
 #include "library/FactoryLibrary.h"
 
 #include "Callouts.h"
+#include "KeyMap.h"
 
 #include <cmath>
 #include <functional>
@@ -480,6 +481,7 @@ int run (const juce::File& folder, const juce::File& bank)
     shootFileButtons (out, bank);
     shootControls (out, bank);
     shootBankMenu (out, bank);
+    out.write ("keyboard-map", vrell::screenshots::keyMapPicture());
     std::cout << "vrell-screenshots: " << out.written << " pictures in " << folder.getFullPathName() << "\n";
     return 0;
 }
