@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Refreshes the manual's pictures: builds vrell-screenshots and lets it photograph the real
-# window, off-screen, in every state the manual shows.
+# window, off-screen, in every state the manual shows, and draws the output modes' spectrum.
 #   bash scripts/screenshots.sh            # replaces the pictures in docs/images/
 #   bash scripts/screenshots.sh FOLDER     # writes them into FOLDER instead
 # Without a display it runs under Xvfb.
@@ -11,7 +11,7 @@ out="${1:-$root/docs/images}"
 
 bash "$root/scripts/setup.sh"
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --target vrell-screenshots -j"${VRELL_JOBS:-2}"
+cmake --build "$build" --target vrell-screenshots vrell-render -j"${VRELL_JOBS:-2}"
 
 # Pictures are made in a fresh folder first, so a failed run leaves the old ones in place and
 # a picture the program no longer makes does not linger.
@@ -24,6 +24,8 @@ if [ -z "${DISPLAY:-}" ]; then
 else
   "${program[@]}"
 fi
+# The spectrum of one note in Exact and Clean output, drawn from the renderer's own renders.
+/usr/bin/python3 "$root/scripts/spectrum_picture.py" "$build/tools/vrell-render" "$fresh"
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 
 mkdir -p "$out"

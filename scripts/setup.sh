@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool
   lilv-utils python3
+  python3-numpy python3-scipy python3-matplotlib
 )
 # Ardour's headless session runner plays the built plug-ins in a real DAW for a test. Where it
 # cannot be installed, that one test is skipped.

@@ -34,6 +34,15 @@ namespace
                 (float) info.defaultValue, attributes);
         }
 
+        if (info.kind == ParameterKind::choice)
+        {
+            juce::StringArray names;
+            for (int i = 0; i < info.choices.count; ++i)
+                names.add (info.choices.names[i]);
+            const auto attributes = juce::AudioParameterChoiceAttributes().withAutomatable (info.automatable).withLabel (info.label);
+            return std::make_unique<juce::AudioParameterChoice> (id, info.name, names, info.defaultValue, attributes);
+        }
+
         auto attributes = juce::AudioParameterIntAttributes().withAutomatable (info.automatable).withLabel (info.label);
         if (text != nullptr)
             attributes = attributes.withStringFromValueFunction ([text] (int value, int) { return text (value); });
@@ -48,6 +57,14 @@ juce::String commandText (int value) { return tableText (kCommandNames, value); 
 juce::String noteVolText (int value) { return juce::String::toHexString (juce::jlimit (0, 15, value)).toUpperCase(); }
 juce::String perfectTuneText (bool value) { return value ? "Perfect Pitch" : "Native Pitch"; }
 juce::String hundredthsText (float value) { return juce::String (value, 2); }
+
+int choiceIndex (const ParameterInfo& info, const juce::String& name)
+{
+    for (int i = 0; i < info.choices.count; ++i)
+        if (name.equalsIgnoreCase (info.choices.names[i]))
+            return i;
+    return -1;
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The host parameters (the sixteen sound settings, then the pitch wheel's two): one table holds
+// The host parameters (the sixteen sound settings, the pitch wheel's two, then the settings added
+// after them, such as the output stage's mode): one table holds
 // each one's ID, name, range, default, version hint, value text and the field of the engine's
 // parameter block its value lands in. The parameter layout, the processor's raw handles, the
 // renderer's settings and the tests all walk it, in its order.
@@ -36,6 +37,9 @@ namespace ParamIDs
     // VST3 host delivers it (through the plug-in's MIDI mapping, as a parameter change).
     inline constexpr const char* pitchBendRange = "pitchBendRange";
     inline constexpr const char* pitchBend = "pitchBend";
+
+    // How the output stage turns the chip's levels into samples; a setting, not automatable.
+    inline constexpr const char* output = "output";
 } // namespace ParamIDs
 
 // The parameter tree's type: the tag of its XML in the host state, read back from the tree.
@@ -48,6 +52,8 @@ inline constexpr const char* kRatioNames[] = { "1:1", "3:4", "1:2", "1:4", "3:1"
 inline constexpr const char* kCommandNames[] = { "No command", "Tone down", "Tone up",
                                                  "Tone portamento", "Envelope down", "Envelope up",
                                                  "Gate", "Sample start step", "Ornament start step" };
+// The output stage's modes, in the order of OutputMode (engine/OutputMode.h).
+inline constexpr const char* kOutputNames[] = { "Exact", "Clean" };
 
 juce::String envShapeText (int value);
 juce::String ratioText (int value);
@@ -56,9 +62,21 @@ juce::String noteVolText (int value);
 juce::String perfectTuneText (bool value);
 juce::String hundredthsText (float value);
 
-// A juce::AudioParameterInt, a juce::AudioParameterBool, or a juce::AudioParameterFloat in
-// steps of 0.01 whose text shows two decimals.
-enum class ParameterKind { whole, toggle, hundredths };
+// A juce::AudioParameterInt, a juce::AudioParameterBool, a juce::AudioParameterFloat in steps of
+// 0.01 whose text shows two decimals, or a juce::AudioParameterChoice of named values (its raw
+// value is the index of the name, 0 up to maximum).
+enum class ParameterKind { whole, toggle, hundredths, choice };
+
+// A choice's names, in the order of their values; a table of names gives its own count.
+struct ChoiceNames
+{
+    const char* const* names = nullptr;
+    int count = 0;
+
+    template <size_t N>
+    constexpr ChoiceNames (const char* const (&table)[N]) noexcept : names (table), count (static_cast<int> (N)) {}
+    constexpr ChoiceNames() noexcept = default;
+};
 
 struct ParameterInfo
 {
@@ -73,6 +91,11 @@ struct ParameterInfo
     float EngineParameters::*engineField = nullptr;     // where the engine reads it; null when it does not
     bool automatable = true;
     const char* label = "";                              // the unit a host shows beside the value
+    ChoiceNames choices {};                              // a choice's names: minimum 0, maximum count - 1
+    // Left out of the host state while at its default, so that a project which never moves a
+    // setting added later saves the very bytes it saved before (and opens as it did, since a
+    // missing value loads as the default).
+    bool savedOnlyAwayFromDefault = false;
 };
 
 // The order is the host's: parameters are only ever added at the end.
@@ -98,6 +121,9 @@ inline constexpr ParameterInfo kParameters[] = {
     // wheel a performance gesture that a VST3 host maps to a parameter.
     { ParamIDs::pitchBendRange, "Pitch Bend Range", ParameterKind::hundredths, 0, 24, 2, 2, nullptr, nullptr, false, "semitones" },
     { ParamIDs::pitchBend, "Pitch Bend", ParameterKind::whole, -8192, 8191, 0, 2, nullptr, nullptr, false },
+    // How the chip's levels become samples: Exact is the frame-sampled output, Clean the same
+    // levels placed at their instants and band-limited. A setting saved with the project.
+    { ParamIDs::output, "Output", ParameterKind::choice, 0, 1, 0, 3, nullptr, nullptr, false, "", kOutputNames, true },
 };
 
 inline constexpr int kNumParameters = static_cast<int> (std::size (kParameters));
@@ -116,6 +142,9 @@ constexpr int parameterIndex (const char* id) noexcept
     }
     return -1;
 }
+
+// The value a choice's name stands for, the name's case ignored, or -1 when it names none.
+int choiceIndex (const ParameterInfo& info, const juce::String& name);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 } // namespace vrell

@@ -136,6 +136,14 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     commandSelector.setSelectedId (1, juce::dontSendNotification);
     addTo (lowerPanel, commandSelector);
 
+    outputLabel.setText ("Output", juce::dontSendNotification);
+    outputLabel.setJustificationType (juce::Justification::centred);
+    addTo (lowerPanel, outputLabel);
+    outputButton.setClickingTogglesState (true);
+    outputButton.setButtonText (vrell::kOutputNames[0]);
+    outputButton.onClick = [this] { outputButton.setButtonText (vrell::kOutputNames[outputButton.getToggleState() ? 1 : 0]); };
+    addTo (lowerPanel, outputButton);
+
     setUpKnob (speedKnob, speedLabel, "Speed", 15.0, 0.0);
     setUpKnob (stepsKnob, stepsLabel, "Steps", 255.0, 0.0);
     setUpKnob (soundOnKnob, soundOnLabel, "Sound On", 15.0, 0.0);
@@ -201,6 +209,7 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     perfectTuneAttachment = std::make_unique<ButtonAttachment> (tree, ParamIDs::perfectTune, perfectPitchButton);
     envModeAttachment = std::make_unique<ButtonAttachment> (tree, ParamIDs::envMode, manualButton);
     cmdTypeAttachment = std::make_unique<ComboBoxAttachment> (tree, ParamIDs::cmdType, commandSelector);
+    outputAttachment = std::make_unique<ButtonAttachment> (tree, ParamIDs::output, outputButton);
 
     // The attachments installed the host's texts; these knobs read and accept their own names.
     envShapeKnob.textFromValueFunction = [] (double v) { return vrell::envShapeText (static_cast<int> (v)); };
@@ -243,6 +252,7 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
         { &ratioKnob, ParamIDs::ratioIdx }, { &ratioLabel, "ratioIdxLabel" },
         { &manualValueBox, ParamIDs::manualEnvVal }, { &valueLabel, "manualEnvValLabel" },
         { &commandSelector, ParamIDs::cmdType }, { &commandLabel, "cmdTypeLabel" },
+        { &outputButton, ParamIDs::output }, { &outputLabel, "outputLabel" },
         { &speedKnob, ParamIDs::cmdSpeed }, { &speedLabel, "cmdSpeedLabel" },
         { &stepsKnob, ParamIDs::cmdSteps }, { &stepsLabel, "cmdStepsLabel" },
         { &soundOnKnob, ParamIDs::gateOn }, { &soundOnLabel, "gateOnLabel" },
@@ -535,6 +545,8 @@ void VrellAudioProcessorEditor::layoutBottomRow()
     c = centres[3];
     place (commandLabel, c - 75.0f, 12, 150, 14);
     place (commandSelector, c - 70.0f, 28, 140, 22);
+    place (outputLabel, c - 55.0f, 56, 110, 14);
+    place (outputButton, c - 50.0f, 72, 100, 20);
 
     int column = 4;
     for (const auto& [knob, label] : visibleCommandKnobs)

@@ -95,6 +95,9 @@ private:
     ComputerKeysSwitch computerKeysSwitch { computerKeyboard };
 
     juce::Label commandLabel;
+    // The output mode, under the command selector: Exact or Clean.
+    juce::Label outputLabel;
+    juce::TextButton outputButton;
     juce::ComboBox commandSelector;
 
     SensitiveSlider speedKnob, stepsKnob, soundOnKnob, soundOffKnob;
@@ -114,7 +117,7 @@ private:
     std::unique_ptr<SliderAttachment> sampleAttachment, ornamentAttachment, envShapeAttachment, ratioAttachment,
         cmdSpeedAttachment, cmdStepsAttachment, gateOnAttachment, gateOffAttachment, smpStartStepAttachment,
         ornStartStepAttachment, patternNoiseAttachment, noteVolAttachment;
-    std::unique_ptr<ButtonAttachment> perfectTuneAttachment, envModeAttachment;
+    std::unique_ptr<ButtonAttachment> perfectTuneAttachment, envModeAttachment, outputAttachment;
     std::unique_ptr<ComboBoxAttachment> cmdTypeAttachment;
 
     juce::ResizableCornerComponent resizer { this, getConstrainer() };

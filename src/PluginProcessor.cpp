@@ -42,6 +42,9 @@ void VrellAudioProcessor::prepareToPlay (double newSampleRate, int)
 {
     engine.setSampleRate (newSampleRate);
     engine.reset();
+    outputStage.setSampleRate (newSampleRate);
+    outputStage.stop();
+    lastSample = 0.0f;
     noteStack.reset();   // also publishes -1 as the playing step
     midiInput.reset();
 }
@@ -83,6 +86,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     // The host's side of the wheel lands at the start of the block, its own resolution.
     midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
+    followOutputMode();
 
     // Keys played in the window land on the block's first frame, before the host's events there.
     bool windowStruck = windowNotes.applyTo (midiInput);
@@ -104,16 +108,36 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         j += renderRun (triggered, out, room);
     }
 
+    // Where clean output would start from (followOutputMode).
+    if (left != nullptr && numFrames > 0)
+        lastSample = left[numFrames - 1];
     if (right != nullptr)
         std::copy (left, left + numFrames, right);
+}
+
+void VrellAudioProcessor::followOutputMode() noexcept
+{
+    const bool clean = outputMode() == vrell::OutputMode::clean;
+    if (clean && (! outputStage.running() || outputStage.leavingForExact()))
+        outputStage.start (lastSample);
+    else if (! clean && outputStage.running() && ! outputStage.leavingForExact())
+        outputStage.fadeToExact();
 }
 
 int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames) noexcept
 {
     const vrell::EngineParameters& p = followParameters();
     const double gate = noteStack.noteGate ? 1.0 : 0.0;
-    return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
-                             vrell::ornamentSlotFor (p), p, out, maxFrames, midiInput.pitchFactor());
+    if (! outputStage.running())
+        return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
+                                 vrell::ornamentSlotFor (p), p, out, maxFrames, midiInput.pitchFactor());
+
+    const int done = engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
+                                       vrell::ornamentSlotFor (p), p, out,
+                                       std::min (maxFrames, vrell::OutputStage::kMaxRun), midiInput.pitchFactor(),
+                                       outputStage, 0);
+    outputStage.finishRun (out, done);
+    return done;
 }
 
 void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
@@ -132,6 +156,7 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     // The host's side of the wheel lands at the start of the block, its own resolution.
     midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
+    followOutputMode();
     bool windowStruck = windowNotes.applyTo (midiInput);
 
     for (int j = 0; j < numFrames; ++j)
@@ -143,14 +168,26 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
         const bool triggered = std::exchange (windowStruck, false) || hostStruck;
 
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
-        const float value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
-                                           midiInput.pitchFactor());
+        float value = 0.0f;
+        if (! outputStage.running())
+            value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
+                                   midiInput.pitchFactor());
+        else
+        {
+            value = engine.processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
+                                          loadParameters(), midiInput.pitchFactor(), outputStage, 0);
+            outputStage.finishRun (&value, 1);
+        }
 
         if (left != nullptr)
             left[j] = value;
         if (right != nullptr)
             right[j] = value;
     }
+
+    // As processBlock keeps it: the last sample a channel received.
+    if (left != nullptr && numFrames > 0)
+        lastSample = left[numFrames - 1];
 }
 
 vrell::EngineParameters VrellAudioProcessor::loadParameters() const noexcept

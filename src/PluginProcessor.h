@@ -11,6 +11,8 @@
 #include "bank/LoadedBank.h"
 #include "engine/MidiInput.h"
 #include "engine/NoteStack.h"
+#include "engine/OutputMode.h"
+#include "engine/OutputStage.h"
 #include "engine/VrellEngine.h"
 #include "engine/WindowNotes.h"
 
@@ -113,6 +115,8 @@ public:
     void handleNoteOff (int note) noexcept { noteStack.handleNoteOff (note); }
 
     const vrell::VrellEngine& getEngine() const noexcept { return engine; }
+    // The output stage's mode as the "output" parameter holds it now.
+    vrell::OutputMode outputMode() const noexcept { return vrell::outputModeFor (parameterValues[kOutputValue]->load()); }
     const vrell::NoteStack& getNoteStack() const noexcept { return noteStack; }
 
     // The editor size that outlives editor instances.
@@ -155,6 +159,12 @@ private:
     // Up to `maxFrames` frames of the current note state from `out` on; returns how many.
     int renderRun (bool triggered, float* out, int maxFrames) noexcept;
 
+    // The output mode as the parameter holds it at the start of a block: clean output starts
+    // from the last sample played, exact output is faded to.
+    void followOutputMode() noexcept;
+    vrell::OutputStage outputStage;
+    float lastSample = 0.0f;
+
     // The sixteen parameters as they are now.
     vrell::EngineParameters loadParameters() const noexcept;
     // The same, kept in runParameters for the next run.
@@ -171,7 +181,9 @@ private:
     static constexpr int kOrnamentValue = vrell::parameterIndex (vrell::ParamIDs::ornament);
     static constexpr int kPitchBendRangeValue = vrell::parameterIndex (vrell::ParamIDs::pitchBendRange);
     static constexpr int kPitchBendValue = vrell::parameterIndex (vrell::ParamIDs::pitchBend);
-    static_assert (kSampleValue >= 0 && kOrnamentValue >= 0 && kPitchBendRangeValue >= 0 && kPitchBendValue >= 0);
+    static constexpr int kOutputValue = vrell::parameterIndex (vrell::ParamIDs::output);
+    static_assert (kSampleValue >= 0 && kOrnamentValue >= 0 && kPitchBendRangeValue >= 0 && kPitchBendValue >= 0
+                   && kOutputValue >= 0);
 
     juce::AudioProcessorValueTreeState parameters;
 

@@ -26,6 +26,14 @@ void VrellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (auto* wheel = xml->getChildByAttribute ("id", vrell::ParamIDs::pitchBend))
         xml->removeChildElement (wheel, true);
 
+    // Settings added later are written only where they differ from their defaults, which is
+    // where a project saved before they existed opens them.
+    for (const auto& info : vrell::kParameters)
+        if (info.savedOnlyAwayFromDefault)
+            if (auto* setting = xml->getChildByAttribute ("id", info.id))
+                if (setting->getDoubleAttribute ("value", info.defaultValue) == static_cast<double> (info.defaultValue))
+                    xml->removeChildElement (setting, true);
+
     // Written afresh from the bank every time: the XML reader turns the text's CR LF into LF.
     xml->createNewChildElement (vrell::kBankElementTag)->addTextElement (vrell::toJsonText (vrell::bankDocument (bank)));
     copyXmlToBinary (*xml, destData);

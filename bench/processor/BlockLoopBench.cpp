@@ -31,7 +31,7 @@ void fullRateNoiseAndEnvelope (VrellAudioProcessor& processor)
 }
 
 void renderBlocks (benchmark::State& state, Loop loop, int blockSize, bool eventOnEveryFrame,
-                   void (*setUp) (VrellAudioProcessor&) = nullptr, bool wheelOnEveryFrame = false)
+                   void (*setUp) (VrellAudioProcessor&) = nullptr, bool wheelOnEveryFrame = false, int note = 60)
 {
     VrellAudioProcessor processor;
     processor.prepareToPlay (kRate, blockSize);
@@ -43,7 +43,7 @@ void renderBlocks (benchmark::State& state, Loop loop, int blockSize, bool event
     // must look up and which leave the sounding note alone. (Restarting the note on every frame
     // would measure the engine's note starts, not the block loop.)
     juce::MidiBuffer held, busy;
-    held.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    held.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
     for (int j = 0; j < blockSize; ++j)
         busy.addEvent (wheelOnEveryFrame ? juce::MidiMessage::pitchWheel (1, 8192 + (j % 64) * 64)
                                          : juce::MidiMessage::noteOff (1, 72),
@@ -66,6 +66,22 @@ void renderBlocks (benchmark::State& state, Loop loop, int blockSize, bool event
                                                       benchmark::Counter::kIsRate);
 }
 
+// Clean output: the levels band-limited, the DC blocked.
+void clean (VrellAudioProcessor& processor) { setPlain (processor, "output", 1.0f); }
+
+// The tone alone, a square, as the measuring tool plays it.
+void toneOnly (VrellAudioProcessor& processor)
+{
+    for (int step = 0; step < 64; ++step)
+    {
+        processor.bank.envData[0][step].set (15);
+        processor.bank.maskNData[0][step].set (0);
+        processor.bank.maskEData[0][step].set (0);
+    }
+}
+void toneOnlyClean (VrellAudioProcessor& processor) { toneOnly (processor); clean (processor); }
+void fullRateNoiseAndEnvelopeClean (VrellAudioProcessor& processor) { fullRateNoiseAndEnvelope (processor); clean (processor); }
+
 // A held note on the default instrument (tone and noise mixed).
 void BM_BlockOf (benchmark::State& state) { renderBlocks (state, Loop::runs, static_cast<int> (state.range (0)), false); }
 void BM_BlockOfFrameByFrame (benchmark::State& state)
@@ -82,6 +98,18 @@ void BM_FullRateNoiseAndEnvelopeFrameByFrame (benchmark::State& state)
     renderBlocks (state, Loop::frameByFrame, 512, false, fullRateNoiseAndEnvelope);
 }
 
+// Exact against Clean: the held note on the default instrument (its noise runs at the full rate),
+// a held square, and the busiest case, noise and envelope at the full rate on a high note.
+// Compare Clean's figures with BM_BlockOf/512, the exact held note.
+void BM_CleanHeldNote (benchmark::State& state) { renderBlocks (state, Loop::runs, 512, false, clean); }
+void BM_ExactHeldSquare (benchmark::State& state) { renderBlocks (state, Loop::runs, 512, false, toneOnly, false, 96); }
+void BM_CleanHeldSquare (benchmark::State& state) { renderBlocks (state, Loop::runs, 512, false, toneOnlyClean, false, 96); }
+void BM_CleanFullRateNoiseAndEnvelopeHighNote (benchmark::State& state)
+{
+    renderBlocks (state, Loop::runs, 512, false, fullRateNoiseAndEnvelopeClean, false, 96);
+}
+void BM_CleanHeldNoteFrameByFrame (benchmark::State& state) { renderBlocks (state, Loop::frameByFrame, 512, false, clean); }
+
 void BM_BlockWithEventOnEveryFrame (benchmark::State& state) { renderBlocks (state, Loop::runs, 512, true); }
 void BM_BlockWithEventOnEveryFrameFrameByFrame (benchmark::State& state)
 {
@@ -95,6 +123,11 @@ BENCHMARK (BM_BlockOf)->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (BM_BlockOfFrameByFrame)->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (BM_FullRateNoiseAndEnvelope);
 BENCHMARK (BM_FullRateNoiseAndEnvelopeFrameByFrame);
+BENCHMARK (BM_CleanHeldNote);
+BENCHMARK (BM_ExactHeldSquare);
+BENCHMARK (BM_CleanHeldSquare);
+BENCHMARK (BM_CleanFullRateNoiseAndEnvelopeHighNote);
+BENCHMARK (BM_CleanHeldNoteFrameByFrame);
 BENCHMARK (BM_BlockWithEventOnEveryFrame);
 BENCHMARK (BM_BlockWithEventOnEveryFrameFrameByFrame);
 BENCHMARK (BM_BlockWithWheelOnEveryFrame);

@@ -54,6 +54,44 @@ inline uint32_t advanceNoiseRegister (uint32_t n, int64_t clocks) noexcept
     return n;
 }
 
+// The same clocks as advanceNoiseRegister, also telling which of them change the output (the
+// register's top bit): edge (i, bit) for clock i (1-based) after which the output is `bit` and
+// was not before. In the shifting case above the output after clock i of a chunk is bit 16 - i
+// of M, since nothing borrows from those bits, so the chunk's edges are where neighbouring bits
+// of M differ.
+template <typename Edge>
+inline uint32_t advanceNoiseRegisterWithEdges (uint32_t n, int64_t clocks, Edge&& edge) noexcept
+{
+    constexpr int64_t kChunk = 6;
+    int64_t done = 0;
+    while (clocks > 0)
+    {
+        const auto k = static_cast<unsigned> (clocks < kChunk ? clocks : kChunk);
+        const uint32_t m = (n + 1u) & kNoiseRegisterMask;
+        if ((m & ((1u << (14u - k)) - 1u)) == 0)
+        {
+            const uint32_t next = clockNoiseRegister (n);
+            ++done;
+            if (((next ^ n) >> 16) != 0)
+                edge (done, next >> 16);
+            n = next;
+            clocks -= 1;
+            continue;
+        }
+        for (uint32_t edges = ((m ^ (m >> 1)) >> (16u - k)) & ((1u << k) - 1u); edges != 0; edges &= edges - 1u)
+        {
+            const auto i = k - static_cast<unsigned> (__builtin_ctz (edges));
+            edge (done + i, (m >> (16u - i)) & 1u);
+        }
+        const uint32_t differ = m ^ (m >> 3);
+        const uint32_t inserted = ~(differ >> (14u - k)) & ((1u << k) - 1u);
+        n = (((m << k) | inserted) - 1u) & kNoiseRegisterMask;
+        done += k;
+        clocks -= k;
+    }
+    return n;
+}
+
 // One frame of the register alone; returns whether it moved. Taking the whole part of the
 // phase at once equals subtracting 1 per clock: each of those subtractions is exact below 2^52.
 inline bool clockNoiseBits (double& noisePhase, uint32_t& bits, double step) noexcept

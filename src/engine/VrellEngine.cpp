@@ -122,6 +122,7 @@ void VrellEngine::reset() noexcept
     noisePeriod = 0.0;
     effectiveEnvelopePeriod = 0.0;
     fixedVolume = 0;
+    lastOutput = 0.0f;
 
     plan.valid = false;
 }
@@ -331,7 +332,7 @@ float VrellEngine::processSample (double frequency, double gate, bool triggered,
     const int si = std::clamp (sampleIndex, 0, kNumSamples - 1);
     if (plan.valid && ! triggered && sounding == lastFrequency && frequency == lastNoteFrequency && gate == lastGate
         && tickPhase + 1.0 < tickLength && readCells (si, ornamentSlot) == plan.cells)
-        return steadyFrame();
+        return stage == nullptr ? steadyFrame() : steadyFrameClean();
 
     return fullFrame (sounding, frequency, gate, triggered, si, ornamentSlot);
 }
@@ -349,7 +350,8 @@ int VrellEngine::renderRest (double frequency, double gate, int sampleIndex, int
     {
         if (plan.valid && sounding == lastFrequency && frequency == lastNoteFrequency && gate == lastGate
             && readCells (si, ornamentSlot) == plan.cells)
-            done += renderSteady (out + done, maxFrames - done);
+            done += stage == nullptr ? renderSteady (out + done, maxFrames - done)
+                                     : renderSteadyClean (out + done, maxFrames - done);
         else
             out[done++] = processSample (frequency, gate, false, sampleIndex, ornamentSlot, p, pitchFactor);
     }
@@ -403,6 +405,8 @@ int VrellEngine::renderSteady (float* out, int maxFrames) noexcept
     noiseBit = noiseBitValue (bits);
     envelopePhase = phaseOfEnvelope;
     envelope.store (envelopeLevel, envelopeDirection);
+    if (n > 0)
+        lastOutput = out[n - 1];
     return n;
 }
 
@@ -417,7 +421,8 @@ float VrellEngine::steadyFrame() noexcept
     int level = plan.useEnvelopeLevel ? (static_cast<int> (envelopeLevel) & 31) : plan.fixedLevel5;
     if ((plan.toneMask && toneBit == 0) || (plan.noiseMask && noiseBit == 0.0))
         level = 0;
-    return outputs[level];
+    lastOutput = outputs[level];
+    return lastOutput;
 }
 
 float VrellEngine::fullFrame (double frequency, double noteFrequency, double gate, bool triggered, int si,
@@ -483,22 +488,40 @@ float VrellEngine::fullFrame (double frequency, double noteFrequency, double gat
     // 8. The generators run whether or not a key is held.
     const double toneStepNow = toneStepFor (effectiveTonePeriod);
     const double noiseStepNow = noiseStepFor (noisePeriod);
-    clockTone (tonePhase, toneBit, toneStepNow);
-    clockNoise (noisePhase, noiseBits, noiseRegister, noiseBit, noiseStepNow);
-    followEnvelopeShape (s.envShape, lastEnvelopeShape, envelopePhase, envelopeLevel, envelopeDirection);
-    const double envelopeStepNow = envelopeStepFor (effectiveEnvelopePeriod);
-    clockEnvelope (s.envShape, envelopePhase, envelopeLevel, envelopeDirection, envelopeStepNow);
-
-    // 9. Mixer. Shape 4 never lends its level; the envelope level is not scaled by noteVol.
+    // Shape 4 never lends its level; the envelope level is not scaled by noteVol.
     const bool useEnvelopeLevel = step.envelopeMask && s.envShape != 4;
     const int fixedLevel5 = fixedVolumeLevel (fixedVolume, s.noteVol);
-    const double volumeLevel5 = useEnvelopeLevel ? envelopeLevel : static_cast<double> (fixedLevel5);
-    const double mixed = mixLevel (volumeLevel5, step.toneMask, step.noiseMask, toneBit, noiseBit);
-    const float out = outputValue (gate, volumeIndex (mixed, gateState));
+    double envelopeStepNow = 0.0;
+    float out = 0.0f;
+    if (stage == nullptr)
+    {
+        clockTone (tonePhase, toneBit, toneStepNow);
+        clockNoise (noisePhase, noiseBits, noiseRegister, noiseBit, noiseStepNow);
+        followEnvelopeShape (s.envShape, lastEnvelopeShape, envelopePhase, envelopeLevel, envelopeDirection);
+        envelopeStepNow = envelopeStepFor (effectiveEnvelopePeriod);
+        clockEnvelope (s.envShape, envelopePhase, envelopeLevel, envelopeDirection, envelopeStepNow);
+
+        // 9. Mixer.
+        const double volumeLevel5 = useEnvelopeLevel ? envelopeLevel : static_cast<double> (fixedLevel5);
+        const double mixed = mixLevel (volumeLevel5, step.toneMask, step.noiseMask, toneBit, noiseBit);
+        out = outputValue (gate, volumeIndex (mixed, gateState));
+    }
 
     // What the next frames need while nothing but time moves.
     if (! outputsValid || ! (gate == outputsGate) || ! (gateState == outputsGateState))
         refreshOutputs (gate);
+
+    if (stage != nullptr)
+    {
+        // Everything above happened at the frame's start; then the generators run through it.
+        // (The mixer reads the same table the steady frames read: it holds exactly the values
+        // the exact mixer computes.)
+        followEnvelopeShape (s.envShape, lastEnvelopeShape, envelopePhase, envelopeLevel, envelopeDirection);
+        envelopeStepNow = envelopeStepFor (effectiveEnvelopePeriod);
+        const Mix mix { step.toneMask, step.noiseMask, useEnvelopeLevel, fixedLevel5, s.envShape };
+        out = clockClean (toneStepNow, noiseStepNow, envelopeStepNow, mix, mixedOutput (mix));
+    }
+    lastOutput = out;
     plan.valid = true;
     plan.cells = cells;
     plan.toneStep = toneStepNow;

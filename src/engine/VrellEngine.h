@@ -4,6 +4,10 @@
 // from the active sample and ornament, with pitch modes, note starts, one modulation command
 // and the gate. One call of processSample renders one frame; renderRun renders a run of frames
 // with the same inputs, bit for bit as many calls of processSample would.
+//
+// Both also come in a clean form that takes an OutputStage: the frames are the same (the same
+// generator states, the same level at every frame's end) and, besides, every change of the level
+// inside a frame goes to the stage as a step at its instant (VrellEngineClean.cpp).
 
 #include "EngineParameters.h"
 #include "Pitch.h"
@@ -15,6 +19,8 @@
 
 namespace vrell
 {
+class OutputStage;
+
 class VrellEngine
 {
 public:
@@ -60,6 +66,16 @@ public:
                                                 pitchFactor);
     }
 
+    // The clean forms: as above, and each change of the level inside frame n of the call goes to
+    // `stage` as a step of frame firstFrame + n. Changes the sequencer makes (note starts and
+    // ends, the gate, steps, parameters) are placed at the frame's start; the generators' edges
+    // and steps at the instants their counters expire.
+    float processSample (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
+                         const EngineParameters& p, double pitchFactor, OutputStage& stage, int firstFrame) noexcept;
+    int renderRun (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
+                   const EngineParameters& p, float* out, int maxFrames, double pitchFactor, OutputStage& stage,
+                   int firstFrame) noexcept;
+
     static constexpr double kMinSampleRate = 1000.0;
     static constexpr double kMaxSampleRate = 10000000.0;
 
@@ -101,6 +117,9 @@ public:
     double effectiveEnvelopePeriod = 0.0;
     int fixedVolume = 0;
 
+    // The output of the last frame, from which a clean frame's first change is measured.
+    float lastOutput = 0.0f;
+
 private:
     // The raw cells a frame reads: the current sample step's nine and the ornament step's one.
     struct StepCells
@@ -136,6 +155,21 @@ private:
     float fullFrame (double frequency, double noteFrequency, double gate, bool triggered, int sampleIndex,
                      int ornamentSlot) noexcept;
     float steadyFrame() noexcept;
+    float steadyFrameClean() noexcept;
+    int renderSteadyClean (float* out, int maxFrames) noexcept;
+
+    // What the mixer hears in one frame: which generators and which level.
+    struct Mix
+    {
+        bool toneMask;
+        bool noiseMask;
+        bool useEnvelopeLevel;
+        int fixedLevel5;
+        int envShape;
+    };
+    float mixedOutput (const Mix& mix) const noexcept;
+    float clockClean (double toneStepNow, double noiseStepNow, double envelopeStepNow, const Mix& mix,
+                      float startValue) noexcept;
     int renderRest (double frequency, double gate, int sampleIndex, int ornamentSlot, const EngineParameters& p,
                     float* out, int maxFrames, double pitchFactor) noexcept;
     int renderSteady (float* out, int maxFrames) noexcept;
@@ -162,6 +196,10 @@ private:
     uint32_t noiseBits = 65535;
 
     SteadyPlan plan;
+
+    // Where a clean call's steps go, and the frame of the stage's run the next frame is.
+    OutputStage* stage = nullptr;
+    int stageFrame = 0;
 
     // The key's frequency at the last frame (lastFrequency is the bent one the note sounded
     // at): only a new key restarts the instrument under a held gate, a new bend does not.

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -121,23 +122,28 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
     };
 
     const auto& params = plugin->getParameters();
-    // After the sixteen, the pitch wheel's two; the wrapper may add its own bypass parameter
-    // after ours, and the program list's parameter (the factory library); nothing else.
-    ASSERT_GE (params.size(), 18);
-    ASSERT_LE (params.size(), 20);
+    // After the sixteen, the settings added later, in order (the pitch wheel's two, the output
+    // mode); the wrapper may add its own bypass parameter after ours, and the program list's
+    // parameter (the factory library) after that; nothing else.
+    const char* const later[] = { "Pitch Bend Range", "Pitch Bend", "Output" };
+    const int ours = 16 + static_cast<int> (std::size (later));
+    ASSERT_GE (params.size(), ours);
+    ASSERT_LE (params.size(), ours + 2);
     for (int i = 0; i < 16; ++i)
     {
         SCOPED_TRACE (i);
         EXPECT_EQ (params[i]->getName (100), expected[i].first);
         EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second);
     }
-    if (params.size() >= 19)
+    for (int i = 16; i < ours; ++i)
+        EXPECT_EQ (params[i]->getName (100), later[i - 16]);
+    if (params.size() > ours)
     {
-        EXPECT_TRUE (params[18]->getName (100).containsIgnoreCase ("bypass"));
+        EXPECT_TRUE (params[ours]->getName (100).containsIgnoreCase ("bypass"));
     }
-    if (params.size() == 20)
+    if (params.size() == ours + 2)
     {
-        EXPECT_EQ (params[19]->getName (100), "Program");
+        EXPECT_EQ (params[ours + 1]->getName (100), "Program");
     }
 }
 

@@ -103,6 +103,7 @@ struct Scenario
     double sampleRate;
     uint32_t seed;
     double eventsPerFrame;
+    bool clean = false;   // the Output parameter starts at Clean (the automation moves it as any other)
 };
 
 class BlockRuns : public ::testing::TestWithParam<Scenario>
@@ -116,7 +117,11 @@ TEST_P (BlockRuns, MatchFrameByFrameBitForBit)
 
     VrellAudioProcessor runs, frames;
     for (auto* processor : { &runs, &frames })
+    {
         processor->prepareToPlay (scenario.sampleRate, 512);
+        if (scenario.clean)
+            processor->getParameters().getParameter ("output")->setValueNotifyingHost (1.0f);
+    }
     for (int i = 0; i < 40; ++i)
         editBanks (d, runs, frames);
 
@@ -179,4 +184,7 @@ INSTANTIATE_TEST_SUITE_P (RatesAndEventDensities, BlockRuns,
                           ::testing::Values (Scenario { 44100.0, 1u, 4.0 / 44100.0 }, Scenario { 48000.0, 2u, 20.0 / 48000.0 },
                                              Scenario { 8000.0, 3u, 0.01 }, Scenario { 96000.0, 4u, 0.2 },
                                              Scenario { 22050.5, 5u, 3.0 / 22050.0 }, Scenario { 1000.0, 6u, 0.5 }));
+INSTANTIATE_TEST_SUITE_P (Clean, BlockRuns,
+                          ::testing::Values (Scenario { 44100.0, 7u, 4.0 / 44100.0, true },
+                                             Scenario { 48000.0, 8u, 0.05, true }, Scenario { 8000.0, 9u, 0.01, true }));
 } // namespace

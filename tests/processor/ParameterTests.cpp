@@ -53,8 +53,9 @@ TEST (Parameters, TableMatchesInHostOrder)
 {
     VrellAudioProcessor processor;
     const auto& params = processor.getParameters().processor.getParameters();
-    // The sixteen come first; the pitch wheel's two follow them (PitchBendTests).
-    ASSERT_EQ (params.size(), 18);
+    // The sixteen come first; the pitch wheel's two and later settings follow them, each
+    // checked where it is tested (PitchBendTests, OutputParameterTests, ...).
+    ASSERT_GE (params.size(), 18);
 
     for (int i = 0; i < 16; ++i)
     {

@@ -280,7 +280,7 @@ TEST (PitchBend, TheTwoParametersAfterTheSixteen)
 {
     VrellAudioProcessor processor;
     const auto& params = processor.getParameters().processor.getParameters();
-    ASSERT_EQ (params.size(), 18);
+    ASSERT_GE (params.size(), 18);
 
     auto* range = dynamic_cast<juce::AudioParameterFloat*> (params[16]);
     ASSERT_NE (range, nullptr);

@@ -262,6 +262,25 @@ TEST (Renderer, DefaultOutputIsTheSongsNameInTheCurrentFolder)
     EXPECT_TRUE (readWav (scratch.file ("tune.wav"), wav));
 }
 
+// A choice is set by its name in any case, at the start and at a time, as by its number.
+TEST (Renderer, ChoicesTakeTheirNamesInAnyCase)
+{
+    ScratchFolder scratch;
+    writeMidiFile (scratch.file ("song.mid"), kSong);
+    const auto result = runRenderer ({ scratch.file ("song.mid").getFullPathName(), "-o",
+                                       scratch.file ("out.wav").getFullPathName(), "--bits", "32", "--tail", "0.25",
+                                       "--set", "output=cLeAn", "--set", "output=EXACT@0.5", "--set", "output=Clean@0.9" },
+                                     scratch.get());
+    ASSERT_EQ (result.exitCode, 0) << result.errors;
+
+    WavContents wav;
+    ASSERT_TRUE (readWav (scratch.file ("out.wav"), wav));
+    const auto expected = renderDirectly (kSong, 44100.0, {}, { { 0.0, "output", 1.0f } },
+                                          { { 0.5, "output", 0.0f }, { 0.9, "output", 1.0f } }, 0.25, 512);
+    EXPECT_EQ (wav.samples, expected);
+    EXPECT_NE (renderDirectly (kSong, 44100.0, {}, {}, {}, 0.25, 512), expected) << "the choice must be heard";
+}
+
 // The help names every parameter the processor has, with the values it takes.
 TEST (Renderer, HelpListsEveryParameterOfTheProcessor)
 {
@@ -275,9 +294,11 @@ TEST (Renderer, HelpListsEveryParameterOfTheProcessor)
     {
         const auto& ranged = dynamic_cast<const juce::RangedAudioParameter&> (*parameter);
         const auto& range = ranged.getNormalisableRange();
-        const auto values = dynamic_cast<const juce::AudioParameterBool*> (parameter) != nullptr
-                                ? juce::String ("0/1")
-                                : juce::String (range.start) + "-" + juce::String (range.end);
+        auto values = juce::String (range.start) + "-" + juce::String (range.end);
+        if (dynamic_cast<const juce::AudioParameterBool*> (parameter) != nullptr)
+            values = "0/1";
+        if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
+            values = choice->choices.joinIntoString ("/");
         EXPECT_TRUE (listed.contains (ranged.paramID + " (" + values + ")")) << ranged.paramID << "\n" << result.output;
     }
 }
@@ -332,6 +353,10 @@ const BadInput kBadInputs[] = {
       "pitchBendRange takes hundredths from 0 to 24" },
     { "ValueNotANumber", [] (const ScratchFolder& s) { return songTo (s, { "--set", "cmdType=loud@2" }); },
       "is not a number" },
+    { "ChoiceNameUnknown", [] (const ScratchFolder& s) { return songTo (s, { "--set", "output=Smooth" }); },
+      "is neither a number nor one of Exact, Clean" },
+    { "ChoiceNumberOutOfRange", [] (const ScratchFolder& s) { return songTo (s, { "--set", "output=2" }); },
+      "output takes whole numbers from 0 to 1" },
     { "BadTime", [] (const ScratchFolder& s) { return songTo (s, { "--set", "cmdType=1@-3" }); },
       "seconds of 0 or more" },
     { "UnknownOption", [] (const ScratchFolder& s) { return songTo (s, { "--volume", "3" }); }, "unknown option --volume" },

@@ -28,6 +28,10 @@ juce::StringArray pictureLinks (const juce::File& document)
 
 juce::Image load (const juce::File& file) { return juce::ImageFileFormat::loadFrom (file); }
 
+// Pictures that are not of the window: drawn by scripts/spectrum_picture.py from the renderer's
+// own output (scripts/screenshots.sh runs it with the program). They are checked as committed.
+bool drawnByScript (const juce::String& link) { return link.endsWith ("/spectrum-exact-clean.png"); }
+
 // The share of pixels that have the picture's most common colour: 1 for a flat picture.
 double shareOfCommonestColour (const juce::Image& image)
 {
@@ -89,7 +93,8 @@ TEST_F (ManualPictures, EveryPictureTheManualShowsIsMadeAndNotBlank)
     {
         SCOPED_TRACE (link.toStdString());
         ASSERT_TRUE (link.startsWith ("images/") && link.endsWith (".png"));
-        const auto image = load (made (link.fromFirstOccurrenceOf ("images/", false, false)));
+        const auto image = drawnByScript (link) ? load (kSourceRoot.getChildFile ("docs").getChildFile (link))
+                                                : load (made (link.fromFirstOccurrenceOf ("images/", false, false)));
         ASSERT_TRUE (image.isValid());
         EXPECT_LT (shareOfCommonestColour (image), 0.97) << "one flat colour";
     }
@@ -132,6 +137,8 @@ TEST_F (ManualPictures, LinkedPicturesAreCommittedAtTheSizeTheWindowMakes)
             SCOPED_TRACE (std::string (document) + ": " + link.toStdString());
             const auto committed = load (file.getParentDirectory().getChildFile (link));
             ASSERT_TRUE (committed.isValid()) << "refresh with: bash scripts/screenshots.sh";
+            if (drawnByScript (link))
+                continue;
             const auto fresh = load (made (link.fromLastOccurrenceOf ("/", false, false)));
             ASSERT_TRUE (fresh.isValid());
             EXPECT_EQ (committed.getBounds(), fresh.getBounds()) << "refresh with: bash scripts/screenshots.sh";

@@ -106,8 +106,10 @@ TEST (Stress, AudioStateAndMessageThreadsTogether)
             midi.addEvent (juce::MidiMessage::noteOff (1, 36 + random.nextInt (48)), random.nextInt (256));
             automate (processor, random);
             processor.processBlock (buffer, midi);
+            // Exact plays 0 to 0.25; Clean (the automation reaches the output mode too) swings
+            // round zero, its DC blocked, with a band-limited step's overshoot.
             for (int j = 0; j < 256; ++j)
-                ASSERT_TRUE (buffer.getSample (0, j) >= 0.0f && buffer.getSample (0, j) <= 0.25f);
+                ASSERT_TRUE (buffer.getSample (0, j) >= -0.5f && buffer.getSample (0, j) <= 0.5f);
             ++block;
         }
     });

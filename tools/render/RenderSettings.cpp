@@ -48,9 +48,11 @@ namespace
         for (int i = 0; i < kNumParameters; ++i)
         {
             const auto& info = kParameters[i];
-            const auto values = info.kind == ParameterKind::toggle
-                                    ? juce::String ("0/1")
-                                    : juce::String (info.minimum) + "-" + juce::String (info.maximum);
+            juce::String values = juce::String (info.minimum) + "-" + juce::String (info.maximum);
+            if (info.kind == ParameterKind::toggle)
+                values = "0/1";
+            if (info.kind == ParameterKind::choice)
+                values = juce::StringArray (info.choices.names, info.choices.count).joinIntoString ("/");
             const auto entry = juce::String (info.id) + " (" + values + ")" + (i + 1 < kNumParameters ? "," : ".");
 
             if (line.length() + 1 + entry.length() > kWidth)
@@ -64,7 +66,7 @@ namespace
             }
         }
 
-        return text + line + " Switches also take on/off.\n";
+        return text + line + " Switches also take on/off; choices take their names or their numbers from 0.\n";
     }
 } // namespace
 
@@ -89,8 +91,23 @@ juce::String parseParameterSetting (const juce::String& text, const juce::String
         setting.timed = true;
     }
 
-    if (! parseNumber (valueText, setting.value) && ! parseSwitchWord (valueText, setting.value))
-        return origin + ": the value in \"" + text + "\" is not a number";
+    if (parseNumber (valueText, setting.value) || parseSwitchWord (valueText, setting.value))
+        return {};
+
+    // A choice also takes the name of its value, in any case.
+    const int index = parameterIndex (setting.id.toRawUTF8());
+    if (index >= 0 && kParameters[index].kind == ParameterKind::choice)
+    {
+        const auto& info = kParameters[index];
+        const int choice = choiceIndex (info, valueText.trim());
+        if (choice < 0)
+            return origin + ": the value in \"" + text + "\" is neither a number nor one of "
+                   + juce::StringArray (info.choices.names, info.choices.count).joinIntoString (", ");
+        setting.value = choice;
+        return {};
+    }
+
+    return origin + ": the value in \"" + text + "\" is not a number";
 
     return {};
 }
