@@ -12,7 +12,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth xdotool
   lilv-utils python3
   python3-numpy python3-scipy python3-matplotlib
 )

@@ -89,7 +89,7 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     designSurface.addAndMakeVisible (upperPanel);
     designSurface.addAndMakeVisible (lowerPanel);
     for (auto* child : std::initializer_list<juce::Component*> { &sampleKnob, &ornamentKnob, &sampleLabel,
-                                                                 &ornamentLabel, &trackerGrid })
+                                                                 &ornamentLabel, &trackerGrid, &computerKeysSwitch })
         upperPanel.addAndMakeVisible (child);
 
     // Sample and ornament: the grid shows what they choose.
@@ -283,15 +283,27 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
         { &arpOrderSelector, ParamIDs::arpOrder },
         { &resizer, "resizer" }, { &aboutButton, "aboutButton" }, { &aboutOverlay, "aboutOverlay" },
         { &aboutOkButton, "aboutOkButton" }, { &linkButton, "linkButton" }, { &messageLine, "messageLine" },
+        { &computerKeysSwitch, "computerKeys" },
     };
     for (const auto& [component, id] : componentIDs)
         component->setComponentID (id);
 
     upperPanel.addChildComponent (messageLine);
+    bankBrowser.setComponentID ("bankBrowser");
+    designSurface.addAndMakeVisible (bankBrowser);
     aboutButton.toFront (false);
     aboutOverlay.toFront (false);
     addAndMakeVisible (resizer);
     undoKeys.listenTo (*this);
+    computerKeyboard.listenTo (*this);
+    // Arrows and page keys from anywhere in the window take the grid's cursor there.
+    computerKeyboard.onOtherKey = [this] (const juce::KeyPress& key)
+    {
+        if (! TrackerGrid::isNavigationKey (key) || trackerGrid.hasKeyboardFocus (true) || ! trackerGrid.isShowing())
+            return false;
+        trackerGrid.grabKeyboardFocus();
+        return trackerGrid.keyPressed (key);
+    };
     startTimerHz (25);
     setSize (reopenWidth, heightForWidth (reopenWidth));
 }
@@ -388,8 +400,21 @@ void VrellAudioProcessorEditor::timerCallback()
 
 void VrellAudioProcessorEditor::parentHierarchyChanged()
 {
-    // A host or the standalone puts the window into its own; the undo keys follow it there.
+    // A host or the standalone puts the window into its own; the undo and note keys follow it there.
     undoKeys.listenTo (*this);
+    computerKeyboard.listenTo (*this);
+}
+
+void VrellAudioProcessorEditor::showUndoneChange()
+{
+    const auto place = audioProcessor.bankHistory.lastUndoneOrRedone();
+    if (place.index < 0)
+        return;
+    trackerGrid.pick (place.ornament, place.ornament ? place.index : place.index + 1);
+    trackerGrid.showPlace (place.ornament, place.step);
+    // The cursor shows the step (the window has the keyboard: the undo key came to it).
+    if (trackerGrid.isShowing() && place.step >= 0)
+        trackerGrid.grabKeyboardFocus();
 }
 
 void VrellAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
@@ -459,10 +484,12 @@ void VrellAudioProcessorEditor::resized()
     const int a = upperPanel.getHeight() - 29;
     const int sampleCentreY = static_cast<int> (27.0f + 0.25f * static_cast<float> (a));
     const int ornamentCentreY = static_cast<int> (27.0f + 0.75f * static_cast<float> (a));
+    computerKeysSwitch.setBounds (4, 3, 84, 16);
     sampleKnob.setBounds (5, sampleCentreY - 40, 80, 80);
     ornamentKnob.setBounds (5, ornamentCentreY - 40, 80, 80);
 
     layoutBottomRow();
+    bankBrowser.setBounds (654, 232, 190, 24);
 
     // The strip below the logo, x 654 to 826 and y 306 to 328 of the design; the resize corner
     // stays clear to its right.

@@ -7,6 +7,9 @@
 #include "PluginProcessor.h"
 #include "editor/AboutButtonLookAndFeel.h"
 #include "editor/AboutOverlay.h"
+#include "editor/BankBrowser.h"
+#include "editor/ComputerKeyboard.h"
+#include "editor/ComputerKeysSwitch.h"
 #include "editor/CompactSelectorLookAndFeel.h"
 #include "editor/LarkvaneLookAndFeel.h"
 #include "editor/MessageLine.h"
@@ -42,6 +45,9 @@ public:
     // A failed load or save, in one line over the foot of the grid for a few seconds.
     void showMessage (const juce::String& text) { messageLine.show (text); }
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // The notes played from the computer keyboard (its switch, octave and held keys).
+    ComputerKeyboard& getComputerKeyboard() noexcept { return computerKeyboard; }
 
     void updateKnobEnablement();
     void layoutBottomRow();
@@ -80,7 +86,14 @@ private:
 
     ValueDragBox manualValueBox;
     MessageLine messageLine;
-    UndoKeys undoKeys { [this] { audioProcessor.undoBankChange(); }, [this] { audioProcessor.redoBankChange(); } };
+    UndoKeys undoKeys { [this] { if (audioProcessor.undoBankChange()) showUndoneChange(); },
+                        [this] { if (audioProcessor.redoBankChange()) showUndoneChange(); } };
+    // Brings the sample or ornament the last undo or redo changed into view.
+    void showUndoneChange();
+
+    ComputerKeyboard computerKeyboard { audioProcessor.windowNotes, audioProcessor.computerKeysOn,
+                                        audioProcessor.computerKeysOctave };
+    ComputerKeysSwitch computerKeysSwitch { computerKeyboard };
 
     juce::Label commandLabel;
     // The output mode, under the command selector: Exact or Clean.
@@ -113,6 +126,9 @@ private:
     std::unique_ptr<ComboBoxAttachment> cmdTypeAttachment, keyModeAttachment, arpSpeedAttachment, arpOrderAttachment;
 
     juce::ResizableCornerComponent resizer { this, getConstrainer() };
+
+    // Above the logo: the loaded bank's name, previous/next and the bank menu.
+    BankBrowser bankBrowser { audioProcessor };
 
     juce::TextButton aboutButton;
     AboutOverlay aboutOverlay;

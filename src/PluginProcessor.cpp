@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 // The instrument uses no audio input. The VST3 (and every other build) keeps the stereo input bus
 // it has always declared, which its hosts deactivate. The LV2 declares none: Ardour takes an LV2
@@ -97,6 +98,9 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     const bool mono = keyAssignment.mode() == vrell::KeyMode::mono;
     followOutputMode();
 
+    // Keys played in the window land on the block's first frame, before the host's events there.
+    bool windowStruck = windowNotes.applyTo (midiInput);
+
     // Between two events nothing but time and the 50 Hz tick moves the sound; the engine stops
     // a run before each tick, where the parameters are read anew. Events after the block's
     // last frame are never applied.
@@ -105,7 +109,8 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     for (int j = 0; j < numFrames;)
     {
         int nextEventFrame = 0;
-        const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
+        const bool hostStruck = handleEventsAt (j, event, lastEvent, nextEventFrame);
+        const bool triggered = std::exchange (windowStruck, false) || hostStruck;
         const int runEnd = std::min (nextEventFrame, numFrames);
 
         float* const out = left != nullptr ? left + j : unheardRun;
@@ -276,13 +281,15 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     followKeyMode();
     const bool mono = keyAssignment.mode() == vrell::KeyMode::mono;
     followOutputMode();
+    bool windowStruck = windowNotes.applyTo (midiInput);
 
     for (int j = 0; j < numFrames; ++j)
     {
         const int sampleIndex = juce::jlimit (1, 16, vrell::parameterToInt (parameterValues[kSampleValue]->load())) - 1;
         const int ornamentSlot = vrell::parameterToInt (parameterValues[kOrnamentValue]->load());
         int nextEventFrame = 0;
-        const bool triggered = handleEventsAt (j, event, lastEvent, nextEventFrame);
+        const bool hostStruck = handleEventsAt (j, event, lastEvent, nextEventFrame);
+        const bool triggered = std::exchange (windowStruck, false) || hostStruck;
 
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
         float value = 0.0f;

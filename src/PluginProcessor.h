@@ -8,12 +8,14 @@
 #include "CommandSupport.h"
 #include "bank/BankFolder.h"
 #include "bank/BankHistory.h"
+#include "bank/LoadedBank.h"
 #include "engine/KeyAssignment.h"
 #include "engine/MidiInput.h"
 #include "engine/NoteStack.h"
 #include "engine/OutputMode.h"
 #include "engine/OutputStage.h"
 #include "engine/VrellEngine.h"
+#include "engine/WindowNotes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -50,11 +52,12 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    // A named program: the format's own validator rejects a program without a name.
-    const juce::String getProgramName (int) override { return "Default"; }
+    // The programs are the factory library (ProcessorLibrary.cpp): program 0 is the default
+    // bank a fresh instance has, then the factory banks in their list's order.
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram.load(); }
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -87,6 +90,11 @@ public:
     void loadOrnamentFromFile();
     void loadAllFromFile();
 
+    // Loads a program (see above) or a whole-bank file, on the message thread, as one
+    // undo step that the host is told of. Each answers whether the bank was loaded.
+    bool loadProgram (int program);
+    bool loadBankFromFile (const juce::File& file);
+
     // Undo and redo of bank changes, on the message thread: one step per completed action.
     // The grid opens a step when a gesture starts and ends it when the gesture is complete;
     // the commands above record their own. Each answers whether the bank changed.
@@ -118,8 +126,16 @@ public:
     int lastEditorWidth = 850;
     int lastEditorHeight = 334;
 
+    // Keys played in the window, taken at the start of the next block; and the computer
+    // keyboard's switch and octave, which outlive the window too (message thread only).
+    vrell::WindowNotes windowNotes;
+    bool computerKeysOn = true;
+    int computerKeysOctave = 4;
+
     vrell::Bank bank;
     vrell::BankHistory bankHistory { bank };
+    // The name of the bank loaded last, and whether it has been edited since.
+    vrell::LoadedBank loadedBank { bank };
 
     std::atomic<int> currentSampleIndex { 0 };
     std::atomic<int> currentOrnamentIndex { 0 };
@@ -133,6 +149,9 @@ public:
 
 private:
     static BusesProperties busesFor (WrapperType);
+
+    // The program chosen last; never saved (the bank it loaded is).
+    std::atomic<int> currentProgram { 0 };
 
     // Applies the MIDI events at `frame`, after skipping any before it; `event` walks the
     // block's time-sorted buffer once. Returns whether a key was struck, and in

@@ -3,6 +3,7 @@
 #include "bank/BankFiles.h"
 #include "bank/Documents.h"
 #include "bank/JsonText.h"
+#include "library/FactoryLibrary.h"
 
 // The bank's commands: change stamp, resets, clipboard and files. All run on the message
 // thread; each acts on the sample or ornament slot current when it runs (for loads: when the
@@ -249,6 +250,9 @@ void VrellAudioProcessor::loadAllFromFile()
     launchLoad (*this, "Load All", vrell::kBankFileExtension, vrell::kBankDocumentType,
                 [] (VrellAudioProcessor& processor, const juce::File& chosen)
                 {
-                    return vrell::loadBankFile (chosen, processor.bank);
+                    if (! vrell::loadBankFile (chosen, processor.bank))
+                        return false;
+                    processor.loadedBank.remember (vrell::FactoryLibrary::get().nameForFile (chosen), processor.bank);
+                    return true;
                 });
 }

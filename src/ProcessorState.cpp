@@ -70,6 +70,8 @@ void VrellAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
     if (bankRestored)
     {
+        loadedBank.remember (vrell::LoadedBank::kProjectName, bank);
+
         auto repaintEditor = [this, alive = commandSupport.alive.share()]
         {
             if (alive->load())

@@ -46,6 +46,46 @@ Cell& BankHistory::cellAt (BankCells& cells, int index) noexcept
     return cells.ornamentLoopEnd[juce::jlimit (0, kNumOrnamentSlots - 1, index - kNumOrnamentSlots)];
 }
 
+BankHistory::Place BankHistory::placeOfCell (int index) noexcept
+{
+    // The same order as cellAt.
+    constexpr int stepCells = 6 * kSampleColumnCells;
+    constexpr int opsCells = 3 * kSampleColumnCells;
+    constexpr int ornamentCells = kNumOrnamentSlots * kNumSteps;
+
+    if (index < stepCells)
+    {
+        const int within = index % kSampleColumnCells;
+        return { false, within / kNumSteps, within % kNumSteps };
+    }
+    index -= stepCells;
+
+    if (index < opsCells)
+        return { false, index / (3 * kNumSteps), (index / 3) % kNumSteps };
+    index -= opsCells;
+
+    if (index < ornamentCells)
+        return { true, index / kNumSteps, index % kNumSteps };
+    index -= ornamentCells;
+
+    if (index < 2 * kNumSamples)
+        return { false, index % kNumSamples, -1 };
+    index -= 2 * kNumSamples;
+
+    return { true, juce::jlimit (0, kNumOrnamentSlots - 1, index % kNumOrnamentSlots), -1 };
+}
+
+BankHistory::Place BankHistory::placeOfName (int index) noexcept
+{
+    return index < kNumSamples ? Place { false, index, -1 } : Place { true, index - kNumSamples, -1 };
+}
+
+BankHistory::Place BankHistory::lastUndoneOrRedone() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return lastApplied;
+}
+
 juce::String BankHistory::nameAt (int index) const
 {
     return index < kNumSamples ? bank.sampleNames.get (index) : bank.ornamentNames.get (index - kNumSamples);
@@ -127,6 +167,11 @@ void BankHistory::trim()
 
 void BankHistory::apply (const Step& step, bool forward)
 {
+    if (! step.cells.empty())
+        lastApplied = placeOfCell (step.cells.front().index);
+    else if (! step.names.empty())
+        lastApplied = placeOfName (step.names.front().index);
+
     for (const auto& change : step.cells)
         cellAt (bank, change.index).set (forward ? change.after : change.before);
 

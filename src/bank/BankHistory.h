@@ -59,6 +59,19 @@ public:
 
     static Cell& cellAt (BankCells&, int index) noexcept;
 
+    // Where a change lies: a sample or an ornament slot, and the step (-1 for a loop point or
+    // a name).
+    struct Place
+    {
+        bool ornament = false;
+        int index = -1;
+        int step = -1;
+    };
+    static Place placeOfCell (int index) noexcept;
+    static Place placeOfName (int index) noexcept;
+    // The first change the last undo or redo wrote back (index -1 before any).
+    Place lastUndoneOrRedone() const;
+
     // Opens a step for its lifetime.
     struct Scope
     {
@@ -103,6 +116,7 @@ private:
     mutable std::mutex lock;
     std::atomic<uint64_t> generation { 0 };
     std::deque<Step> undoSteps, redoSteps;
+    Place lastApplied;
     size_t cellChangesStored = 0;
 
     JUCE_DECLARE_NON_COPYABLE (BankHistory)

@@ -30,6 +30,8 @@ TrackerGrid::TrackerGrid (VrellAudioProcessor& p) : processor (p)
             commitNameEdit();
     };
 
+    // The grid takes the keyboard when clicked: its cursor and keys (TrackerGridKeys.cpp).
+    setWantsKeyboardFocus (true);
     startTimerHz (30);
     addAndMakeVisible (nameEditor);
     nameEditor.setVisible (false);

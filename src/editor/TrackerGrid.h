@@ -8,6 +8,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 class VrellAudioProcessor;
 
 namespace vrell
@@ -29,6 +31,30 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+
+    // The rows the cursor visits in the sample view, top to bottom.
+    enum SampleRow
+    {
+        rowOpsVolume, rowOpsTone, rowOpsEnvelope, rowToneOffset, rowVolume, rowNoise, rowMaskT, rowMaskN, rowMaskE,
+        kNumSampleRows
+    };
+
+    // The keyboard: a cursor cell, typed values and step edits (TrackerGridKeys.cpp).
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    // The keys that take the grid from anywhere in the window: arrows and page keys.
+    static bool isNavigationKey (const juce::KeyPress&) noexcept;
+
+    // Brings a step of the current sample (or ornament) into view: its view, and its page
+    // when step is 0..63.
+    void showPlace (bool ornament, int step);
+
+    // The menu of the sixteen sample (or ornament) names, the current one ticked, and what
+    // choosing an item does: sets the parameter as turning its knob does.
+    juce::PopupMenu pickMenu (bool ornament) const;
+    void pick (bool ornament, int number);
+    void openPickMenu (bool ornament);
 
     void timerCallback() override;
 
@@ -74,6 +100,22 @@ private:
     void dragValue (const juce::MouseEvent&);
     void applyLoopClick (int& pendingStep, vrell::Cell& loopStart, vrell::Cell& loopEnd, int step) noexcept;
 
+    bool cursorShown() const;
+    void paintCursor (juce::Graphics&, const Geometry&);
+    void moveCursor (int step, int row, bool extendSelection);
+    void placeCursor (float x, float y, const Geometry&);
+    int selectionFirst() const noexcept;
+    int selectionLast() const noexcept;
+    bool typeValue (juce::juce_wchar);
+    bool toggleAtCursor();
+    void clearSteps();
+    void shiftSteps (bool insert);
+    void copySteps();
+    void pasteSteps();
+    void pickStep (int delta, bool ornament);
+    template <typename Edit>
+    void keyEdit (Edit&&);
+
     // Every cell the grid edits goes through here, so that the end of the gesture knows
     // whether anything changed.
     void writeCell (vrell::Cell&, int32_t value) noexcept;
@@ -109,6 +151,20 @@ private:
     bool gestureOpen = false;
     juce::TextEditor nameEditor { {}, 0 };
     bool editChanged = false;
+
+    int cursorStep = 0;
+    int cursorRow = rowVolume;
+    int selectionAnchor = -1;
+    // A value being typed into the cursor's cell: its digits so far and its sign.
+    bool entryOpen = false;
+    bool entryNegative = false;
+    bool entryFresh = false;
+    int entryMagnitude = 0;
+    // Steps copied with Ctrl+C, each the cells of one step; sample steps or ornament steps.
+    bool clipboardHoldsOrnament = false;
+    std::vector<std::vector<int32_t>> stepClipboard;
+    juce::Rectangle<float> sampleNumberArea;
+    juce::Rectangle<float> ornamentNumberArea;
 
     // The grid's tests reach its state through this accessor.
     friend struct TrackerGridTestAccess;

@@ -36,6 +36,11 @@ void TrackerGrid::mouseDown (const juce::MouseEvent& e)
     if (confirmKind == 0 && nameEditTarget != 0)
         commitNameEdit();
 
+    // A click gives the grid the keyboard and puts the cursor where it landed.
+    grabKeyboardFocus();
+    if (confirmKind == 0)
+        placeCursor (x, y, geo);
+
     gestureStarted();
 
     if (confirmKind != 0)
@@ -94,6 +99,12 @@ void TrackerGrid::pressHeader (float x, float y)
 {
     const juce::Point<float> point (x, y);
     const bool sampleView = viewMode == 0;
+
+    if (sampleNumberArea.contains (point) || ornamentNumberArea.contains (point))
+    {
+        openPickMenu (ornamentNumberArea.contains (point));
+        return;
+    }
 
     if (sampleNameArea.contains (point))
     {

@@ -93,6 +93,9 @@ void TrackerGrid::paint (juce::Graphics& g)
     else
         paintOrnamentView (g, geo);
 
+    if (cursorShown())
+        paintCursor (g, geo);
+
     g.setColour (juce::Colours::white.withAlpha (0.3f));
     g.drawRoundedRectangle (0.5f, 0.5f, geo.W - 1.0f, geo.H - 1.0f, 6.0f, 1.0f);
 
@@ -112,6 +115,7 @@ void TrackerGrid::paintHeader (juce::Graphics& g, const Geometry& geo)
     g.setFont (labelFont);
     g.drawText (sampleLabel, juce::Rectangle<float> (10.0f, 0.0f, geo.sw, kHeaderHeight),
                 juce::Justification::centredLeft, true);
+    sampleNumberArea = { 10.0f, 0.0f, (float) textWidthRoundedUp (labelFont, "Sample " + juce::String (sample + 1) + "/16"), kHeaderHeight };
     const auto t1 = static_cast<float> (textWidthRoundedUp (labelFont, sampleLabel));
     sampleNameArea = { 10.0f + t1, 0.0f, geo.sw - t1, kHeaderHeight };
     if (nameEditTarget != 1)
@@ -124,6 +128,7 @@ void TrackerGrid::paintHeader (juce::Graphics& g, const Geometry& geo)
     g.setFont (labelFont);
     g.drawText (ornamentLabel, juce::Rectangle<float> (10.0f + geo.sw, 0.0f, geo.sw, kHeaderHeight),
                 juce::Justification::centredLeft, true);
+    ornamentNumberArea = { 10.0f + geo.sw, 0.0f, (float) textWidthRoundedUp (labelFont, "Ornament " + juce::String (ornament) + "/16"), kHeaderHeight };
     const auto t2 = static_cast<float> (textWidthRoundedUp (labelFont, ornamentLabel));
     ornamentNameArea = { 10.0f + geo.sw + t2, 0.0f, geo.sw - t2, kHeaderHeight };
     if (nameEditTarget != 2)
@@ -289,7 +294,8 @@ void TrackerGrid::paintSampleView (juce::Graphics& g, const Geometry& geo)
         };
         const auto volumeLabel = juce::String::toHexString (volume).toUpperCase();
         const auto noiseLabel = juce::String (noise);
-        if (altHeld)
+        // The noise bar comes to the front while Alt is held or the cursor is on the noise row.
+        if (altHeld || (cursorRow == rowNoise && cursorShown()))
         {
             drawBar (volume, 15.0f, kCyan, volumeLabel, false);
             drawBar (noise, 31.0f, kOrange, noiseLabel, true);
@@ -419,4 +425,52 @@ void TrackerGrid::paintConfirmation (juce::Graphics& g, const Geometry& geo)
     g.setColour (juce::Colours::white);
     g.drawText ("YES", yesBox (box), juce::Justification::centred, true);
     g.drawText ("NO", noBox (box), juce::Justification::centred, true);
+}
+
+void TrackerGrid::paintCursor (juce::Graphics& g, const Geometry& geo)
+{
+    const juce::Colour cursorColour = floatRgb (1.0f, 0.85f, 0.2f);
+    const int first = selectionFirst(), last = selectionLast();
+
+    const auto stepArea = [&] (int s) -> juce::Rectangle<float>
+    {
+        if (viewMode == 1)
+            return { kGridLeft + (float) (s % 16) * geo.cw, kHeaderHeight + (float) (s / 16) * geo.ch, geo.cw, geo.ch };
+        if (s / 16 != page)
+            return {};
+        return { kGridLeft + (float) (s % 16) * geo.cw, kHeaderHeight, geo.cw, geo.H - kHeaderHeight };
+    };
+
+    if (selectionAnchor >= 0)
+    {
+        g.setColour (cursorColour.withAlpha (0.14f));
+        for (int s = first; s <= last; ++s)
+            g.fillRect (stepArea (s));
+    }
+
+    auto cell = stepArea (cursorStep);
+    if (cell.isEmpty())
+        return;
+
+    if (viewMode == 0)
+    {
+        const float third = geo.cw / 3.0f;
+        switch (cursorRow)
+        {
+            case rowOpsVolume:
+            case rowOpsTone:
+            case rowOpsEnvelope:
+                cell = { cell.getX() + third * (float) (cursorRow - rowOpsVolume), kOpsRowTop, third, 20.0f };
+                break;
+            case rowToneOffset: cell = { cell.getX(), kValueRowTop, geo.cw, 20.0f }; break;
+            case rowVolume:
+            case rowNoise: cell = { cell.getX(), kBarTop, geo.cw, geo.barH }; break;
+            default:
+                cell = { cell.getX(), geo.maskTop + 2.0f + kMaskRowHeight * (float) (cursorRow - rowMaskT), geo.cw, kMaskRowHeight };
+                break;
+        }
+    }
+
+    g.setColour (cursorRow == rowNoise && viewMode == 0 ? kOrange : cursorColour);
+    g.drawRect (cell.reduced (1.0f), 2.0f);
 }

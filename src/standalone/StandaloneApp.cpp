@@ -4,14 +4,11 @@
 // Two choices differ from the framework's stock application. Every MIDI input is opened as it
 // appears, so a keyboard plugged in before or after start-up plays at once without a trip to the
 // settings. And the window asks for no audio input: the instrument makes its sound from MIDI
-// alone, so there is nothing to record and no feedback loop to warn about.
+// alone, so there is nothing to record and no feedback loop to warn about. The window also has
+// a strip of piano keys under the editor, so that it sounds without any MIDI keyboard.
 
 #include "PluginProcessor.h"
-
-#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
-#include <juce_audio_utils/juce_audio_utils.h>
-
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+#include "KeyStripWindow.h"
 
 namespace
 {
@@ -36,7 +33,7 @@ public:
 
     void initialise (const juce::String&) override
     {
-        using Window = juce::StandaloneFilterWindow;
+        using Window = KeyStripWindow;
         juce::Array<Window::PluginInOuts> noInputStereoOutput;
         noInputStereoOutput.add ({ 0, 2 });
         constexpr bool openEveryMidiInput = true;
@@ -91,7 +88,7 @@ private:
     }
 
     juce::ApplicationProperties settings;
-    std::unique_ptr<juce::StandaloneFilterWindow> window;
+    std::unique_ptr<KeyStripWindow> window;
 };
 } // namespace
 

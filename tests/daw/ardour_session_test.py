@@ -5,7 +5,10 @@ small Lua DSP script before the instrument, and exports the master bus to a floa
 channels of the export must equal, sample for sample, what vrell-render makes of the same notes
 from a MIDI file at the same rate.
 
-  ardour_session_test.py --render PROGRAM --vst3 BUNDLE --lv2 BUNDLE --work DIR [FORMAT@RATE ...]
+  ardour_session_test.py --render PROGRAM --vst3 BUNDLE --lv2 BUNDLE --work DIR [FORMAT@RATE[:PRESET] ...]
+
+With a PRESET (a factory bank's name), Ardour must list every factory bank among the plug-in's
+presets; the session loads that one and is compared with vrell-render --bank on the same bank.
 
 Exit status 77 (skipped) only where Ardour's session runner is not installed.
 """
@@ -19,6 +22,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+EXAMPLES = os.path.join(HERE, "..", "..", "examples")
 LV2_URI = "https://larkvane.example/plugins/vrell"
 
 # The phrase, in quarter seconds (whole frames at 44.1 and 48 kHz alike): (start, end, key,
@@ -124,9 +128,24 @@ def prepare_home(home, lv2_dir, vst3_bundle, rate):
     return env
 
 
-def export_session(fmt, rate, args, log):
+def factory_banks():
+    """(file name, shown name) of every factory bank, from the list the plug-in is built with."""
+    with open(os.path.join(EXAMPLES, "factory-banks.txt")) as f:
+        return [tuple(line.rstrip("\n").split("\t")) for line in f if "\t" in line and not line.startswith("#")]
+
+
+def listed_presets(log_path, run_marker):
+    """The preset labels the last run printed after `run_marker` in the log."""
+    with open(log_path, "rb") as f:
+        text = f.read().decode(errors="replace")
+    text = text[text.rfind(run_marker):]
+    return sorted({line[len("preset: "):].split(" (")[0].strip()
+                   for line in text.splitlines() if line.startswith("preset: ")})
+
+
+def export_session(fmt, rate, args, log, preset=None):
     """Runs the session until its export holds every frame; returns the channels' samples."""
-    work = os.path.join(args.work, f"{fmt}-{rate}")
+    work = os.path.join(args.work, f"{fmt}-{rate}" + (f"-{preset}" if preset else ""))
     frames = QUARTER_SECONDS_EXPORTED * rate // 4
     plugin = LV2_URI if fmt == "lv2" else "Vrell"
     for attempt in range(1, ATTEMPTS + 1):
@@ -145,11 +164,13 @@ def export_session(fmt, rate, args, log):
         shutil.rmtree(session, ignore_errors=True)
         shutil.rmtree(exported, ignore_errors=True)
         os.makedirs(exported)
-        log.write(f"--- {fmt} at {rate} Hz, run {attempt}\n".encode())
+        marker = f"--- {fmt} at {rate} Hz, preset {preset}, run {attempt}\n"
+        log.write(marker.encode())
         log.flush()
         try:
             status = subprocess.run(["ardour7-lua", os.path.join(HERE, "session.lua"), fmt, plugin,
-                                     str(rate), session, exported, str(frames)],
+                                     str(rate), session, exported, str(frames)]
+                                    + ([preset, "|".join(["Default"] + [n for _, n in factory_banks()])] if preset else []),
                                     env=env, stdout=log, stderr=subprocess.STDOUT, timeout=60).returncode
         except subprocess.TimeoutExpired:
             status = "timed out"   # a hang while closing counts as the abort does
@@ -159,6 +180,13 @@ def export_session(fmt, rate, args, log):
         print(f"{fmt} at {rate} Hz, run {attempt}: exit status {status}, "
               f"{held} of {frames} frames exported")
         if result and held >= frames:
+            if preset:
+                log.flush()
+                labels = listed_presets(log.name, marker)
+                missing = [name for _, name in factory_banks() if name not in labels]
+                print(f"{fmt}: Ardour lists {len(labels)} presets: {', '.join(labels)}")
+                if missing:
+                    sys.exit(f"{fmt} at {rate} Hz: Ardour does not list the factory banks {missing}")
             return result
         if isinstance(status, int) and status > 0:
             # The session script stopped at one of its checks: no point running it again.
@@ -169,11 +197,17 @@ def export_session(fmt, rate, args, log):
     sys.exit(f"{fmt} at {rate} Hz: no complete export in {ATTEMPTS} runs (log: {log.name})")
 
 
-def rendered(rate, args):
+def rendered(rate, args, preset=None):
     midi = os.path.join(args.work, "phrase.mid")
     write_midi_file(midi)
     wav = os.path.join(args.work, f"render-{rate}.wav")
-    subprocess.run([args.render, midi, "--rate", str(rate), "--bits", "32", "-o", wav], check=True)
+    bank = []
+    if preset:
+        files = [f for f, name in factory_banks() if name == preset]
+        if not files:
+            sys.exit(f"no factory bank called {preset}")
+        bank = ["--bank", os.path.join(EXAMPLES, files[0])]
+    subprocess.run([args.render, midi, "--rate", str(rate), "--bits", "32", "-o", wav] + bank, check=True)
     channels, wav_rate, samples = read_float_wav(wav)
     assert channels == 1 and wav_rate == rate
     return samples[0]
@@ -199,9 +233,10 @@ def main():
     with open(os.path.join(args.work, "ardour.log"), "wb") as log:
         for run in args.runs:
             fmt, rate = run.split("@")
-            rate = int(rate)
-            expected = rendered(rate, args)
-            channels, wav_rate, exported = export_session(fmt, rate, args, log)
+            rate, _, preset = rate.partition(":")
+            rate, preset = int(rate), preset or None
+            expected = rendered(rate, args, preset)
+            channels, wav_rate, exported = export_session(fmt, rate, args, log, preset)
             frames = QUARTER_SECONDS_EXPORTED * rate // 4
             if sum(1 for v in expected[:frames] if v != 0.0) < rate // 10:
                 sys.exit(f"vrell-render played (nearly) nothing at {rate} Hz")
@@ -219,7 +254,8 @@ def main():
                           f"(exported {got[first]!r}, rendered {expected[first]!r})")
                     failures += 1
             if not failures:
-                print(f"{fmt} at {rate} Hz: both channels equal vrell-render for all {frames} frames")
+                print(f"{fmt} at {rate} Hz{', preset ' + preset if preset else ''}: both channels equal "
+                      f"vrell-render{' --bank' if preset else ''} for all {frames} frames")
     print(f"Ardour sessions took {time.monotonic() - started:.1f} s")
     return 1 if failures else 0
 

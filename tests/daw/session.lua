@@ -1,10 +1,12 @@
 -- Run by ardour7-lua (Ardour's headless Lua session runner):
---   session.lua FORMAT PLUGIN RATE SESSION_DIR EXPORT_DIR FRAMES
+--   session.lua FORMAT PLUGIN RATE SESSION_DIR EXPORT_DIR FRAMES [PRESET [LABELS]]
 -- Creates a session on the dummy audio backend with one MIDI track whose instrument is Vrell
 -- (FORMAT "lv2" or "vst3", PLUGIN its URI or name), puts the note script "Vrell Test Notes" before
 -- the instrument, and exports FRAMES frames of the master bus to a WAV file in EXPORT_DIR.
-local format, plugin, rate, session_dir, export_dir, frames =
-	arg[1], arg[2], tonumber (arg[3]), arg[4], arg[5], tonumber (arg[6])
+-- With PRESET, first prints the instrument's presets as Ardour lists them ("preset: LABEL") and
+-- loads the one labelled PRESET; LABELS are the labels to look for, separated by "|".
+local format, plugin, rate, session_dir, export_dir, frames, preset =
+	arg[1], arg[2], tonumber (arg[3]), arg[4], arg[5], tonumber (arg[6]), arg[7]
 
 assert (AudioEngine:set_backend ("None (Dummy)", "", ""), "no dummy backend")
 AudioEngine:set_sample_rate (rate)
@@ -32,6 +34,26 @@ assert (track:add_processor_by_index (notes, 0, nil, true) == 0, "note script no
 local instrument = track:nth_plugin (1):to_insert ()
 assert (instrument:output_streams ():n_audio () == 2,
 	"the instrument has " .. instrument:output_streams ():n_audio () .. " audio outputs on the track")
+
+if preset then
+	local vrell = instrument:plugin (0)
+	-- The presets Ardour lists for the plug-in type (LV2: the bundle's), then those among the
+	-- expected labels (arg[8], separated by "|") that the instance's own preset list holds:
+	-- the list in the plug-in window's preset menu (VST3: the program list).
+	for record in vrell:get_info ():get_presets (false):iter () do
+		print ("preset: " .. record.label)
+	end
+	for label in string.gmatch (arg[8] or "", "[^|]+") do
+		local record = vrell:preset_by_label (label)
+		if record and record.valid then
+			print ("preset: " .. record.label .. " (" .. record.uri .. ")")
+		end
+	end
+	local record = vrell:preset_by_label (preset)
+	assert (record and record.valid, "no preset " .. preset)
+	assert (vrell:load_preset (record), "preset " .. preset .. " not loaded")
+	print ("loaded preset: " .. vrell:last_preset ().label)
+end
 
 local export = Session:simple_export ()
 export:set_name ("master")

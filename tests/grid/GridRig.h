@@ -33,6 +33,11 @@ struct TrackerGridTestAccess
     juce::Rectangle<float>& buttonArea (int id) { return grid.buttonAreas[id - 1]; }
     int& nameEditTarget() { return grid.nameEditTarget; }
     juce::TextEditor& nameEditor() { return grid.nameEditor; }
+    int& cursorStep() { return grid.cursorStep; }
+    int& cursorRow() { return grid.cursorRow; }
+    int& selectionAnchor() { return grid.selectionAnchor; }
+    juce::Rectangle<float>& sampleNumberArea() { return grid.sampleNumberArea; }
+    juce::Rectangle<float>& ornamentNumberArea() { return grid.ornamentNumberArea; }
 };
 
 namespace gridtest

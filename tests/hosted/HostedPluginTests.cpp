@@ -126,11 +126,11 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
     const auto& params = plugin->getParameters();
     // After the sixteen, the settings added later, in order (the pitch wheel's two, the output
     // mode, the key mode and the arpeggio's two); the wrapper may add its own bypass parameter
-    // after ours; nothing else.
+    // after ours, and the program list's parameter (the factory library) after that; nothing else.
     const char* const later[] = { "Pitch Bend Range", "Pitch Bend", "Output", "Key Mode", "Arp Speed", "Arp Order" };
     const int ours = 16 + static_cast<int> (std::size (later));
     ASSERT_GE (params.size(), ours);
-    ASSERT_LE (params.size(), ours + 1);
+    ASSERT_LE (params.size(), ours + 2);
     for (int i = 0; i < 16; ++i)
     {
         SCOPED_TRACE (i);
@@ -139,9 +139,13 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
     }
     for (int i = 16; i < ours; ++i)
         EXPECT_EQ (params[i]->getName (100), later[i - 16]);
-    if (params.size() == ours + 1)
+    if (params.size() > ours)
     {
         EXPECT_TRUE (params[ours]->getName (100).containsIgnoreCase ("bypass"));
+    }
+    if (params.size() == ours + 2)
+    {
+        EXPECT_EQ (params[ours + 1]->getName (100), "Program");
     }
 }
 
@@ -178,6 +182,48 @@ TEST (HostedPlugin, StateSurvivesGetSetGet)
     other->setStateInformation (first.getData(), static_cast<int> (first.getSize()));
     EXPECT_EQ (other->getParameters()[15]->getCurrentValueAsText(), "9");
     EXPECT_EQ (stateOf (*other), first);
+}
+
+// The factory library is the VST3's program list: what a host shows in its preset menu. Choosing
+// a program loads that bank; the parameters stay as they were.
+TEST (HostedPlugin, ListsTheFactoryBanksAsProgramsAndLoadsTheChosenOne)
+{
+    const juce::File examples (VRELL_EXAMPLES_DIR);
+    juce::StringArray names { "Default" }, files { "" };
+    for (const auto& line : juce::StringArray::fromLines (examples.getChildFile ("factory-banks.txt").loadFileAsString()))
+        if (! line.startsWith ("#") && line.containsChar ('\t'))
+        {
+            files.add (line.upToFirstOccurrenceOf ("\t", false, false));
+            names.add (line.fromFirstOccurrenceOf ("\t", false, false));
+        }
+
+    auto plugin = loadInstance();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_EQ (plugin->getNumPrograms(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ (plugin->getProgramName (i), names[i]);
+
+    auto* volume = plugin->getParameters()[15];
+    volume->setValueNotifyingHost (volume->getValueForText ("9"));
+    for (const int program : { 3, 1 })
+    {
+        SCOPED_TRACE (names[program]);
+        plugin->setCurrentProgram (program);
+        const auto hostState = stateOf (*plugin);
+        const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+        ASSERT_NE (hostXml, nullptr);
+        const auto* component = hostXml->getChildByName ("IComponent");
+        ASSERT_NE (component, nullptr);
+        juce::MemoryBlock state;
+        ASSERT_TRUE (state.fromBase64Encoding (component->getAllSubText()));
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+        ASSERT_NE (xml, nullptr);
+        const auto* bank = xml->getChildByName ("Bank");
+        ASSERT_NE (bank, nullptr);
+        EXPECT_EQ (juce::JSON::toString (juce::JSON::parse (bank->getAllSubText())),
+                   juce::JSON::toString (juce::JSON::parse (examples.getChildFile (files[program]))));
+        EXPECT_EQ (plugin->getParameters()[15]->getCurrentValueAsText(), "9");
+    }
 }
 
 TEST (HostedPlugin, ProcessesCleanlyAtEveryRateAndBlockSize)

@@ -34,7 +34,8 @@ TEST (ProcessorShell, Identity)
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_EQ (processor.getNumPrograms(), 1);
+    // The default bank, then the factory library (whose programs the library's tests check).
+    EXPECT_GE (processor.getNumPrograms(), 6);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.getProgramName (0), "Default");
     EXPECT_EQ (processor.getTotalNumInputChannels(), 2);

@@ -212,6 +212,13 @@ TEST (Realtime, NoPathThroughProcessBlockAllocatesOrLocks)
             if (c.prepared)
                 disturb (processor, block, random, state, bankDocument);
 
+            // Keys played in the window between blocks, now and then more than the queue holds.
+            for (int k = 0; k < (block % 10 == 9 ? 300 : 3); ++k)
+            {
+                processor.windowNotes.press (40 + (block + k) % 30);
+                processor.windowNotes.release (40 + (block + 2 * k) % 30);
+            }
+
             testing_support::RealtimeCounter counter;
             processor.processBlock (buffer, midi);
             allocations += counter.allocations();

@@ -12,8 +12,10 @@
 #include "PluginProcessor.h"
 #include "bank/BankFiles.h"
 #include "editor/TrackerGrid.h"
+#include "library/FactoryLibrary.h"
 
 #include "Callouts.h"
+#include "KeyMap.h"
 
 #include <cmath>
 #include <functional>
@@ -63,6 +65,7 @@ public:
         {
             if (! vrell::loadBankFile (bankFile, processor.bank))
                 throw std::runtime_error (("not a whole-bank document: " + bankFile.getFullPathName()).toStdString());
+            processor.loadedBank.remember (vrell::FactoryLibrary::get().nameForFile (bankFile), processor.bank);
             processor.markTrackerDataDirty();
         }
         processor.lastEditorWidth = windowWidth;
@@ -120,6 +123,30 @@ public:
         g.mouseDown (e);
         g.mouseUp (e);
         runMessageLoop (20);
+    }
+
+    // Puts the window on the screen, where a menu can open beside it.
+    void putOnDesktop()
+    {
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+        runMessageLoop (40);
+    }
+
+    juce::Component* window() const { return editor.get(); }
+
+    // Clicks a button by its component ID, as the mouse does.
+    void click (const juce::String& id)
+    {
+        auto& target = find<juce::Component> (id);
+        const auto now = juce::Time::getCurrentTime();
+        const juce::Point<float> p (target.getWidth() / 2.0f, target.getHeight() / 2.0f);
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                  juce::ModifierKeys { juce::ModifierKeys::leftButtonModifier },
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target,
+                                  now, p, now, 1, false);
+        target.mouseDown (e);
+        target.mouseUp (e.withNewPosition (p));
     }
 
     // Where a control (by its component ID) or a part of the grid lies in the picture.
@@ -385,6 +412,55 @@ void shootControls (PictureWriter& out, const juce::File& bank)
     }
 }
 
+// The bank row's menu open under the name, beside the lower right of the window.
+void shootBankMenu (PictureWriter& out, const juce::File& bank)
+{
+    // A bank folder with two banks of the musician's own, in a folder of its own.
+    const juce::TemporaryFile dataHome;
+    const auto folder = dataHome.getFile().getChildFile ("Vrell/Banks");
+    if (! folder.createDirectory())
+        throw std::runtime_error ("cannot make a bank folder");
+    for (const auto* name : { "My Song.vrellall", "Live Set.vrellall" })
+        bank.copyFileTo (folder.getChildFile (name));
+    const auto savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    setenv ("XDG_DATA_HOME", dataHome.getFile().getFullPathName().toRawUTF8(), 1);
+
+    Scene s (bank, 850);
+    s.putOnDesktop();
+    s.click ("bankNameButton");
+
+    // The menu is the window beside ours, photographed before it closes itself (no real pointer
+    // is over it).
+    juce::Component* menu = nullptr;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != s.window())
+            menu = c;
+    if (menu == nullptr)
+        throw std::runtime_error ("the bank menu did not open");
+    const auto menuImage = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
+    juce::PopupMenu::dismissAllActiveMenus();
+    if (savedDataHome.isEmpty())
+        unsetenv ("XDG_DATA_HOME");
+    else
+        setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
+    dataHome.getFile().deleteRecursively();
+
+    // The window from the grid's foot down, the menu hanging from the bank name.
+    const auto name = s.areaOf ("bankNameButton");
+    const Rect band { 440.0f, 150.0f, 410.0f, 184.0f };
+    const auto window = crop (s.snapshot(), band);
+    const int menuX = juce::roundToInt (name.getX() - band.getX()) - 40;
+    const int menuY = juce::roundToInt (name.getBottom() - band.getY());
+    juce::Image picture (juce::Image::ARGB, window.getWidth(), juce::jmax (window.getHeight(), menuY + menuImage.getHeight() + 4),
+                         true);
+    juce::Graphics g (picture);
+    g.fillAll (juce::Colour (0xff202020));
+    g.drawImageAt (window, 0, 0);
+    g.drawImageAt (menuImage, juce::jmin (menuX, window.getWidth() - menuImage.getWidth()), menuY);
+    out.write ("bank-menu", picture);
+}
+
 int run (const juce::File& folder, const juce::File& bank)
 {
     if (! bank.existsAsFile())
@@ -404,6 +480,8 @@ int run (const juce::File& folder, const juce::File& bank)
     shootOrnamentView (out, bank);
     shootFileButtons (out, bank);
     shootControls (out, bank);
+    shootBankMenu (out, bank);
+    out.write ("keyboard-map", vrell::screenshots::keyMapPicture());
     std::cout << "vrell-screenshots: " << out.written << " pictures in " << folder.getFullPathName() << "\n";
     return 0;
 }
