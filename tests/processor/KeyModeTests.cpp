@@ -345,6 +345,29 @@ TEST (KeyModes, PolyShowsTheNewestVoicesStepsInTheGrid)
     EXPECT_EQ (processor->playingStep.load(), -1);
 }
 
+// Keys played in the window reach the key assignment as the host's do: a chord pressed there
+// plays exactly what the same chord from the host plays on the block's first frame.
+TEST (KeyModes, WindowKeysPlayChordsAsHostKeysDo)
+{
+    for (Mode mode : { arpeggio, poly })
+    {
+        auto fromWindow = prepared (44100.0, mode, 2, 1);
+        auto fromHost = prepared (44100.0, mode, 2, 1);
+        for (int note : { 60, 64, 67 })
+            fromWindow->windowNotes.press (note);
+        std::vector<Event> chord;
+        for (int note : { 60, 64, 67 })
+            chord.push_back ({ 0, on (note) });
+
+        const auto expected = render (*fromHost, 882 * 8, 512, chord);
+        EXPECT_EQ (firstDifference (render (*fromWindow, 882 * 8, 512, {}), expected), -1) << mode;
+        if (mode == poly)
+        {
+            EXPECT_GT (*std::max_element (expected.begin(), expected.end()), 0.5f);
+        }
+    }
+}
+
 TEST (KeyModes, SettingsRoundTripThroughTheHostState)
 {
     struct Setting
