@@ -262,6 +262,8 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     aboutOverlay.toFront (false);
     addAndMakeVisible (resizer);
     undoKeys.listenTo (*this);
+    // Tab from inside the window stays inside it, in its own order; from outside it is one stop.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     startTimerHz (25);
     setSize (reopenWidth, heightForWidth (reopenWidth));
 }
@@ -360,6 +362,11 @@ void VrellAudioProcessorEditor::parentHierarchyChanged()
     undoKeys.listenTo (*this);
 }
 
+std::unique_ptr<juce::ComponentTraverser> VrellAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FocusOrder> (std::vector<juce::Component*> { &trackerGrid });
+}
+
 void VrellAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (parameterID != ParamIDs::manualEnvVal)
@@ -422,7 +429,7 @@ void VrellAudioProcessorEditor::resized()
     lowerPanel.setBounds (surface);
 
     trackerGrid.setBounds (upperPanel.getLocalBounds().withTrimmedLeft (90).reduced (2));
-    messageLine.setBounds (trackerGrid.getBounds().withSizeKeepingCentre (460, 24).withBottomY (trackerGrid.getBottom() - 30));
+    messageLine.setBounds (trackerGrid.getBounds().withSizeKeepingCentre (600, 24).withBottomY (trackerGrid.getBottom() - 30));
 
     const int a = upperPanel.getHeight() - 29;
     const int sampleCentreY = static_cast<int> (27.0f + 0.25f * static_cast<float> (a));

@@ -7,11 +7,7 @@
 // alone, so there is nothing to record and no feedback loop to warn about.
 
 #include "PluginProcessor.h"
-
-#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
-#include <juce_audio_utils/juce_audio_utils.h>
-
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+#include "StandaloneWindow.h"
 
 namespace
 {
@@ -36,17 +32,15 @@ public:
 
     void initialise (const juce::String&) override
     {
-        using Window = juce::StandaloneFilterWindow;
-        juce::Array<Window::PluginInOuts> noInputStereoOutput;
+        juce::Array<VrellStandaloneWindow::PluginInOuts> noInputStereoOutput;
         noInputStereoOutput.add ({ 0, 2 });
         constexpr bool openEveryMidiInput = true;
 
-        window = std::make_unique<Window> (getApplicationName(),
-                                           juce::LookAndFeel::getDefaultLookAndFeel().findColour (
-                                               juce::ResizableWindow::backgroundColourId),
-                                           settings.getUserSettings(), false, juce::String(), nullptr,
-                                           noInputStereoOutput, openEveryMidiInput);
+        window = std::make_unique<VrellStandaloneWindow> (getApplicationName(), settings.getUserSettings(),
+                                                          noInputStereoOutput, openEveryMidiInput);
         keepDialogFolderInSettings();
+        // A reset makes a fresh instrument, which keeps its folder in the settings too.
+        window->onReset = [this] { keepDialogFolderInSettings(); };
         window->setVisible (true);
     }
 
@@ -91,7 +85,7 @@ private:
     }
 
     juce::ApplicationProperties settings;
-    std::unique_ptr<juce::StandaloneFilterWindow> window;
+    std::unique_ptr<VrellStandaloneWindow> window;
 };
 } // namespace
 
