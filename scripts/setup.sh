@@ -3,6 +3,7 @@
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
+# xdotool drives the standalone's window under Xvfb, to try it as a musician would.
 packages=(
   cmake g++ ninja-build pkg-config ccache
   juce-modules-source
@@ -12,7 +13,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth xdotool
   lilv-utils python3
 )
 # Ardour's headless session runner plays the built plug-ins in a real DAW for a test. Where it
