@@ -251,10 +251,10 @@ void TrackerGrid::pressSampleBody (const juce::MouseEvent& e, float x, float y, 
 
     if (y < kValueRowTop)
     {
+        opsPress = true;
         const int k = static_cast<int> ((x - kGridLeft - (float) col * geo.cw) / (geo.cw / 3.0f));
         // Widened, and the volume cycle taken as a true modulus, so that whatever a document
         // left in a cell, a press never overflows and the cycle lands back in 0..2.
-        opsPress = true;
         auto& ops = bank.ops[sample][s];
         auto flipped = [] (const vrell::Cell& cell) { return static_cast<int32_t> (1 - (juce::int64) cell.get()); };
         if (k <= 0)
