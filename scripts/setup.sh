@@ -3,6 +3,7 @@
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
+# xdotool drives the standalone's window under Xvfb, to try it as a musician would.
 packages=(
   cmake g++ ninja-build pkg-config ccache
   juce-modules-source

@@ -304,6 +304,8 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
         trackerGrid.grabKeyboardFocus();
         return trackerGrid.keyPressed (key);
     };
+    // Tab from inside the window stays inside it, in its own order; from outside it is one stop.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     startTimerHz (25);
     setSize (reopenWidth, heightForWidth (reopenWidth));
 }
@@ -417,6 +419,11 @@ void VrellAudioProcessorEditor::showUndoneChange()
         trackerGrid.grabKeyboardFocus();
 }
 
+std::unique_ptr<juce::ComponentTraverser> VrellAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FocusOrder> (std::vector<juce::Component*> { &trackerGrid });
+}
+
 void VrellAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (parameterID != ParamIDs::manualEnvVal)
@@ -479,7 +486,7 @@ void VrellAudioProcessorEditor::resized()
     lowerPanel.setBounds (surface);
 
     trackerGrid.setBounds (upperPanel.getLocalBounds().withTrimmedLeft (90).reduced (2));
-    messageLine.setBounds (trackerGrid.getBounds().withSizeKeepingCentre (460, 24).withBottomY (trackerGrid.getBottom() - 30));
+    messageLine.setBounds (trackerGrid.getBounds().withSizeKeepingCentre (600, 24).withBottomY (trackerGrid.getBottom() - 30));
 
     const int a = upperPanel.getHeight() - 29;
     const int sampleCentreY = static_cast<int> (27.0f + 0.25f * static_cast<float> (a));

@@ -11,6 +11,7 @@
 #include "editor/ComputerKeyboard.h"
 #include "editor/ComputerKeysSwitch.h"
 #include "editor/CompactSelectorLookAndFeel.h"
+#include "editor/FocusOrder.h"
 #include "editor/LarkvaneLookAndFeel.h"
 #include "editor/MessageLine.h"
 #include "editor/SensitiveSlider.h"
@@ -42,7 +43,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void parentHierarchyChanged() override;
-    // A failed load or save, in one line over the foot of the grid for a few seconds.
+    // Tab visits only what shows the keyboard focus (see FocusOrder).
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    // A failed load or save, in one line over the foot of the grid for a few seconds (a click
+    // puts it away).
     void showMessage (const juce::String& text) { messageLine.show (text); }
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 

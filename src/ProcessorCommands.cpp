@@ -49,12 +49,19 @@ void launchSave (VrellAudioProcessor& processor, const char* title, const char* 
                                                    if (! alive->load())
                                                        return;
 
-                                                   processor.dialogFolder.remember (chosen);
-
+                                                   // A folder that could not take the file is not the one to open next time.
                                                    if (result.failed())
                                                        processor.showMessage ("Could not save " + vrell::withForcedExtension (chosen, extension).getFileName()
                                                                               + ": " + result.getErrorMessage());
+                                                   else
+                                                       processor.dialogFolder.remember (chosen);
                                                });
+}
+
+// Ornament 0 is no ornament: the commands that need one say so.
+juce::String noOrnamentChosen (const char* what)
+{
+    return juce::String ("Ornament 0 is no ornament: choose one with the Ornament knob ") + what;
 }
 
 // `load` runs when the dialog closes, only while the processor exists, and answers whether
@@ -170,6 +177,8 @@ void VrellAudioProcessor::copyOrnamentToClipboard()
 {
     if (const int slot = currentOrnamentIndex.load(); isOrnamentDocumentSlot (slot))
         juce::SystemClipboard::copyTextToClipboard (vrell::toJsonText (vrell::ornamentClipboardDocument (bank, slot)));
+    else
+        showMessage (noOrnamentChosen ("to copy"));
 }
 
 void VrellAudioProcessor::pasteSampleFromClipboard()
@@ -179,11 +188,13 @@ void VrellAudioProcessor::pasteSampleFromClipboard()
     if (! isSampleIndex (i))
         return;
 
-    const auto document = vrell::parseJsonText (juce::SystemClipboard::getTextFromClipboard());
+    const auto text = juce::SystemClipboard::getTextFromClipboard();
     const vrell::BankHistory::Scope step (bankHistory);
 
-    if (vrell::readSampleDocument (document, bank, i))
+    if (vrell::readSampleDocument (vrell::parseJsonText (text), bank, i))
         markTrackerDataDirty();
+    else
+        showMessage (vrell::describeUnpastableText (text, vrell::kSampleDocumentType));
 }
 
 void VrellAudioProcessor::pasteOrnamentFromClipboard()
@@ -192,13 +203,18 @@ void VrellAudioProcessor::pasteOrnamentFromClipboard()
 
     // With no ornament selected the clipboard is not even read.
     if (! isOrnamentDocumentSlot (slot))
+    {
+        showMessage (noOrnamentChosen ("to paste into"));
         return;
+    }
 
-    const auto document = vrell::parseJsonText (juce::SystemClipboard::getTextFromClipboard());
+    const auto text = juce::SystemClipboard::getTextFromClipboard();
     const vrell::BankHistory::Scope step (bankHistory);
 
-    if (vrell::readOrnamentClipboardDocument (document, bank, slot))
+    if (vrell::readOrnamentClipboardDocument (vrell::parseJsonText (text), bank, slot))
         markTrackerDataDirty();
+    else
+        showMessage (vrell::describeUnpastableText (text, vrell::kOrnamentDocumentType));
 }
 
 // Saves write the bank as it was when the command ran, whatever changes while the dialog is open.
@@ -213,6 +229,8 @@ void VrellAudioProcessor::saveOrnamentToFile()
 {
     if (const int slot = currentOrnamentIndex.load(); isOrnamentDocumentSlot (slot))
         launchSave (*this, "Save Ornament", vrell::kOrnamentFileExtension, vrell::toJsonText (vrell::ornamentFileDocument (bank, slot)));
+    else
+        showMessage (noOrnamentChosen ("to save"));
 }
 
 void VrellAudioProcessor::saveAllToFile()
@@ -233,7 +251,10 @@ void VrellAudioProcessor::loadSampleFromFile()
 void VrellAudioProcessor::loadOrnamentFromFile()
 {
     if (! isOrnamentDocumentSlot (currentOrnamentIndex.load()))
+    {
+        showMessage (noOrnamentChosen ("to load into"));
         return;
+    }
 
     // The slot is the one selected when the dialog closes; if that is "no ornament" by then,
     // there is nowhere to load into.

@@ -86,10 +86,58 @@ bool loadBankFile (const juce::File& chosen, Bank& bank)
     return chosen.existsAsFile() && readBankDocument (readDocumentFile (chosen), bank);
 }
 
+namespace
+{
+struct DocumentKind
+{
+    const char* type;
+    const char* name;    // as the window calls it
+    const char* article; // "a" or "an"
+    const char* command; // where a document of this kind goes in
+};
+
+constexpr DocumentKind kDocumentKinds[] = {
+    { kSampleDocumentType, "sample", "a", "Load in the sample view" },
+    { kOrnamentDocumentType, "ornament", "an", "Load in the ornament view" },
+    { kBankDocumentType, "bank", "a", "Load All" },
+};
+
+const DocumentKind& kindOfType (const juce::String& type)
+{
+    for (const auto& kind : kDocumentKinds)
+        if (type == kind.type)
+            return kind;
+    return kDocumentKinds[2];
+}
+
+// The kind of Vrell document the text holds, other than `type`; nullptr when it holds none.
+const DocumentKind* otherKindIn (const juce::var& document, const char* type)
+{
+    for (const auto& kind : kDocumentKinds)
+        if (juce::String (kind.type) != juce::String (type) && documentOfType (document, kind.type) != nullptr)
+            return &kind;
+    return nullptr;
+}
+} // namespace
+
+juce::String describeUnpastableText (const juce::String& text, const char* type)
+{
+    const auto document = parseJsonText (text);
+    if (documentOfType (document, type) != nullptr)
+        return {};
+
+    const auto& wanted = kindOfType (type);
+    if (const auto* other = otherKindIn (document, type); other != nullptr && other != &kDocumentKinds[2])
+        return juce::String ("The clipboard holds ") + other->article + " " + other->name + ": paste it in the "
+               + other->name + " view";
+
+    return juce::String ("Nothing to paste: the clipboard holds no Vrell ") + wanted.name;
+}
+
 juce::String describeUnloadableFile (const juce::File& chosen, const char* type)
 {
     const juce::String typeName (type);
-    const auto kind = typeName == kSampleDocumentType ? "sample" : typeName == kOrnamentDocumentType ? "ornament" : "bank";
+    const auto kind = kindOfType (typeName).name;
     const auto name = chosen.getFileName();
 
     juce::MemoryBlock bytes;
@@ -101,6 +149,10 @@ juce::String describeUnloadableFile (const juce::File& chosen, const char* type)
 
     if (documentOfType (document, type) != nullptr)
         return {};
+
+    // Ours, of another kind: where it goes instead.
+    if (const auto* other = otherKindIn (document, type))
+        return name + " is " + other->article + " " + other->name + " file: open it with " + other->command;
 
     // Ours, but broken: the type's name is there and the whole does not read as JSON.
     if (document.isVoid() && text.contains ("\"" + typeName + "\""))

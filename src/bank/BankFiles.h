@@ -39,6 +39,13 @@ bool loadBankFile (const juce::File& chosen, Bank& bank);
 // One short line for the musician when the chosen file holds no document of `type` (one of the
 // document types): "Not a Vrell bank: name" for a foreign file, "Damaged Vrell bank: name" for
 // one of ours that is cut short or broken, "Cannot read name" for a file that cannot be read.
-// Empty when the file holds a document of that type.
+// A document of another type says what it is and where it goes instead ("kick.vrellsmp is a
+// sample file: open it with Load in the sample view"). Empty when the file holds a document of
+// that type.
 juce::String describeUnloadableFile (const juce::File& chosen, const char* type);
+
+// The same for a paste of `text` (the clipboard's) where a document of `type` is wanted: "The
+// clipboard holds an ornament: paste it in the ornament view", or "Nothing to paste: the
+// clipboard holds no Vrell sample". Empty when the text holds a document of that type.
+juce::String describeUnpastableText (const juce::String& text, const char* type);
 } // namespace vrell

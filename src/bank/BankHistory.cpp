@@ -113,6 +113,26 @@ void BankHistory::beginStep()
         namesBefore[static_cast<size_t> (i)] = nameAt (i);
 }
 
+void BankHistory::beginStepContinuingLast()
+{
+    const bool outermost = depth == 0;
+    beginStep();
+
+    const std::lock_guard<std::mutex> guard (lock);
+    if (! outermost || undoSteps.empty() || ! redoSteps.empty())
+        return;
+
+    // The bank as it was before the last step is where this one starts from.
+    const auto last = std::move (undoSteps.back());
+    undoSteps.pop_back();
+    cellChangesStored -= last.cells.size();
+
+    for (const auto& change : last.cells)
+        cellsBefore[static_cast<size_t> (change.index)] = change.before;
+    for (const auto& change : last.names)
+        namesBefore[static_cast<size_t> (change.index)] = change.before;
+}
+
 bool BankHistory::endStep()
 {
     if (depth == 0 || --depth > 0)

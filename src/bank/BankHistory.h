@@ -43,6 +43,10 @@ public:
     void beginStep();
     // Answers whether a step was recorded (false when nothing changed or the step was dropped).
     bool endStep();
+    // Begins a step that takes the last recorded step into itself (the second press of a
+    // double-click): when it ends, both are one step, or none when the two cancel out. Works as
+    // beginStep() when a step is open, nothing is recorded or the last step has been undone.
+    void beginStepContinuingLast();
     bool isStepOpen() const noexcept { return depth > 0; }
 
     // Each answers whether it changed the bank.

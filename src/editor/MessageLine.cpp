@@ -4,8 +4,8 @@
 
 MessageLine::MessageLine()
 {
-    setInterceptsMouseClicks (false, false);
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
     setVisible (false);
 }
 
@@ -22,6 +22,11 @@ void MessageLine::timerCallback()
 {
     stopTimer();
     setVisible (false);
+}
+
+void MessageLine::mouseDown (const juce::MouseEvent&)
+{
+    timerCallback();
 }
 
 void MessageLine::paint (juce::Graphics& g)

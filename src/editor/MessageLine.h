@@ -1,8 +1,8 @@
 #pragma once
 
 // One short line that tells the musician what went wrong (a file that would not load or save),
-// shown over the foot of the grid for a few seconds. It never takes the mouse or the keys, so
-// the window goes on working underneath it.
+// shown over the foot of the grid for a few seconds. A click on it puts it away and does nothing
+// else, so no click reaches a cell the line hides. It never takes the keys.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,6 +19,7 @@ public:
     const juce::String& getText() const noexcept { return text; }
 
     void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
 
 private:
     void timerCallback() override;

@@ -21,6 +21,7 @@ TrackerGrid::TrackerGrid (VrellAudioProcessor& p) : processor (p)
     nameEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     nameEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     nameEditor.onReturnKey = [this] { commitNameEdit(); };
+    nameEditor.onEscapeKey = [this] { cancelNameEdit(); };
     // The framework delivers the focus loss later, as a posted message. By then a press may
     // have closed this edit and opened the other name's, which holds the focus again: that
     // late notice must not close the new edit.
@@ -41,20 +42,24 @@ TrackerGrid::~TrackerGrid()
 {
     // The editor's callbacks point back here; a focus change during teardown must not reach us.
     nameEditor.onReturnKey = nullptr;
+    nameEditor.onEscapeKey = nullptr;
     nameEditor.onFocusLost = nullptr;
 
     if (gestureOpen)
         gestureCompleted();
 }
 
-void TrackerGrid::gestureStarted()
+void TrackerGrid::gestureStarted (bool continuingLast)
 {
     // A press whose release never came ends there.
     if (gestureOpen)
         gestureCompleted();
 
     gestureOpen = true;
-    processor.beginBankEdit();
+    if (continuingLast)
+        processor.bankHistory.beginStepContinuingLast();
+    else
+        processor.beginBankEdit();
 }
 
 void TrackerGrid::gestureCompleted()
@@ -63,7 +68,9 @@ void TrackerGrid::gestureCompleted()
         return;
 
     gestureOpen = false;
-    processor.endBankEdit();
+    const bool recorded = processor.endBankEdit();
+    lastGestureWasOpsEdit = opsPress && recorded;
+    opsPress = false;
 }
 
 //==============================================================================
@@ -160,4 +167,12 @@ void TrackerGrid::commitNameEdit()
 
     if (renamed)
         processor.markTrackerDataDirty();
+}
+
+void TrackerGrid::cancelNameEdit()
+{
+    // The name stays as it was; the focus loss that follows finds no edit to store.
+    nameEditTarget = 0;
+    nameEditor.setVisible (false);
+    repaint();
 }

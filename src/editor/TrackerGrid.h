@@ -63,9 +63,12 @@ public:
 
     // Stores the name editor's text into the current sample or ornament and closes the editor.
     void commitNameEdit();
+    // Closes the name editor and keeps the name that was there (Escape).
+    void cancelNameEdit();
 
     // Where a mouse gesture begins and where it is complete: one undo step per gesture.
-    void gestureStarted();
+    // A gesture continuing the last one joins its undo step (the second press of a double-click).
+    void gestureStarted (bool continuingLast = false);
     void gestureCompleted();
 
 private:
@@ -149,6 +152,9 @@ private:
     juce::Rectangle<float> buttonAreas[4];
     int nameEditTarget = 0;
     bool gestureOpen = false;
+    // Whether the open gesture is a press in the ops row, and whether the last gesture was one
+    // that changed a switch: a double-click there is one undo step.
+    bool opsPress = false, lastGestureWasOpsEdit = false;
     juce::TextEditor nameEditor { {}, 0 };
     bool editChanged = false;
 

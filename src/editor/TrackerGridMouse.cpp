@@ -41,7 +41,12 @@ void TrackerGrid::mouseDown (const juce::MouseEvent& e)
     if (confirmKind == 0)
         placeCursor (x, y, geo);
 
-    gestureStarted();
+    // The second press of a double-click on a switch of the ops row joins the first press's
+    // undo step.
+    const bool inOpsRow = confirmKind == 0 && viewMode == 0 && y >= kOpsRowTop && y < kValueRowTop
+                          && x >= kGridLeft && x <= kGridLeft + geo.gw;
+    gestureStarted (inOpsRow && e.getNumberOfClicks() > 1 && lastGestureWasOpsEdit);
+    lastGestureWasOpsEdit = false;
 
     if (confirmKind != 0)
     {
@@ -257,6 +262,7 @@ void TrackerGrid::pressSampleBody (const juce::MouseEvent& e, float x, float y, 
 
     if (y < kValueRowTop)
     {
+        opsPress = true;
         const int k = static_cast<int> ((x - kGridLeft - (float) col * geo.cw) / (geo.cw / 3.0f));
         // Widened, and the volume cycle taken as a true modulus, so that whatever a document
         // left in a cell, a press never overflows and the cycle lands back in 0..2.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The standalone's window: the framework's standalone window with a strip of piano keys under
+// The standalone's window: Vrell's standalone window with a strip of piano keys under
 // the plug-in's editor, played with the mouse. The strip lives in the window's frame, below the
 // content, so the editor keeps its size and its aspect; its notes take the same way as the
 // computer keyboard's, through the processor's window notes (never through the framework's
@@ -8,12 +8,9 @@
 
 #include "PluginProcessor.h"
 
-#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
-#include <juce_audio_utils/juce_audio_utils.h>
+#include "StandaloneWindow.h"
 
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-
-class KeyStripWindow : public juce::StandaloneFilterWindow,
+class KeyStripWindow : public VrellStandaloneWindow,
                        private juce::MidiKeyboardState::Listener
 {
 public:
@@ -23,10 +20,9 @@ public:
 
     template <typename... Arguments>
     explicit KeyStripWindow (Arguments&&... arguments)
-        : juce::StandaloneFilterWindow (std::forward<Arguments> (arguments)...),
+        : VrellStandaloneWindow (std::forward<Arguments> (arguments)...),
           strip (stripState, juce::MidiKeyboardComponent::horizontalKeyboard)
     {
-        processor = dynamic_cast<VrellAudioProcessor*> (getAudioProcessor());
         strip.setAvailableRange (kLowestNote, kHighestNote);
         strip.setScrollButtonsVisible (false);
         // Middle C (note 60) is C4, as the window's octave display counts.
@@ -53,14 +49,14 @@ public:
 
     juce::BorderSize<int> getContentComponentBorder() override
     {
-        auto border = juce::StandaloneFilterWindow::getContentComponentBorder();
+        auto border = VrellStandaloneWindow::getContentComponentBorder();
         border.setBottom (border.getBottom() + kStripHeight);
         return border;
     }
 
     void resized() override
     {
-        juce::StandaloneFilterWindow::resized();
+        VrellStandaloneWindow::resized();
         const auto border = getContentComponentBorder();
         const auto area = getLocalBounds().withTrimmedLeft (border.getLeft()).withTrimmedRight (border.getRight())
                               .removeFromBottom (border.getBottom()).removeFromTop (kStripHeight);
@@ -72,19 +68,21 @@ public:
     }
 
 private:
+    // Asked on every key: a confirmed reset replaces the instrument.
+    VrellAudioProcessor* processor() { return dynamic_cast<VrellAudioProcessor*> (getAudioProcessor()); }
+
     void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override
     {
-        if (processor != nullptr)
-            processor->windowNotes.press (note);
+        if (auto* p = processor())
+            p->windowNotes.press (note);
     }
 
     void handleNoteOff (juce::MidiKeyboardState*, int, int note, float) override
     {
-        if (processor != nullptr)
-            processor->windowNotes.release (note);
+        if (auto* p = processor())
+            p->windowNotes.release (note);
     }
 
-    VrellAudioProcessor* processor = nullptr;
     juce::MidiKeyboardState stripState;
     juce::MidiKeyboardComponent strip;
 };

@@ -33,17 +33,15 @@ public:
 
     void initialise (const juce::String&) override
     {
-        using Window = KeyStripWindow;
-        juce::Array<Window::PluginInOuts> noInputStereoOutput;
+        juce::Array<KeyStripWindow::PluginInOuts> noInputStereoOutput;
         noInputStereoOutput.add ({ 0, 2 });
         constexpr bool openEveryMidiInput = true;
 
-        window = std::make_unique<Window> (getApplicationName(),
-                                           juce::LookAndFeel::getDefaultLookAndFeel().findColour (
-                                               juce::ResizableWindow::backgroundColourId),
-                                           settings.getUserSettings(), false, juce::String(), nullptr,
-                                           noInputStereoOutput, openEveryMidiInput);
+        window = std::make_unique<KeyStripWindow> (getApplicationName(), settings.getUserSettings(),
+                                                   noInputStereoOutput, openEveryMidiInput);
         keepDialogFolderInSettings();
+        // A reset makes a fresh instrument, which keeps its folder in the settings too.
+        window->onReset = [this] { keepDialogFolderInSettings(); };
         window->setVisible (true);
     }
 

@@ -121,8 +121,8 @@ TEST_F (SafeSave, UnloadableFilesAreNamedByWhatIsWrong)
     struct Case { juce::File file; const char* type; const char* expected; };
     for (const auto& c : { Case { whole, kBankDocumentType, "" },
                            Case { sample, kSampleDocumentType, "" },
-                           Case { sample, kBankDocumentType, "Not a Vrell bank: kick.vrellsmp" },
-                           Case { whole, kOrnamentDocumentType, "Not a Vrell ornament: set.vrellall" },
+                           Case { sample, kBankDocumentType, "kick.vrellsmp is a sample file: open it with Load in the sample view" },
+                           Case { whole, kOrnamentDocumentType, "set.vrellall is a bank file: open it with Load All" },
                            Case { song, kBankDocumentType, "Not a Vrell bank: mysong.wav" },
                            Case { damaged, kBankDocumentType, "Damaged Vrell bank: cut.vrellall" },
                            Case { folder.getChildFile ("gone.vrellall"), kBankDocumentType, "Cannot read gone.vrellall" },

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The built LV2 bundle as Debian's lilv tools see it: lv2ls finds exactly our plug-in under its
-# URI, and lv2info reads its name, binary, window and ports: MIDI in through an atom port, two
-# audio outputs, no audio input.
-#   check_bundle.sh BUNDLE URI
+# URI, and lv2info reads its name, its maker's addresses, binary, window and ports: MIDI in through
+# an atom port, two audio outputs, no audio input.
+#   check_bundle.sh BUNDLE URI EMAIL
 set -uo pipefail
-bundle="$(realpath "$1")" uri="$2"
+bundle="$(realpath "$1")" uri="$2" email="$3"
 export LV2_PATH="$(dirname "$bundle")"
 status=0
 fail () { echo "FAIL: $*"; status=1; }
@@ -14,6 +14,9 @@ listed="$(lv2ls)"
 
 info="$(lv2info "$uri")" || { echo "FAIL: lv2info cannot read $uri"; exit 1; }
 grep -Eq '^[[:space:]]*Name:[[:space:]]+Vrell$' <<<"$info" || fail "lv2info shows no name Vrell"
+# The address is an absolute IRI, not a file inside the bundle.
+grep -Eq "^[[:space:]]*Author Email:[[:space:]]+mailto:${email//./\\.}\$" <<<"$info" \
+  || fail "lv2info shows the author's e-mail as '$(grep 'Author Email' <<<"$info")', expected mailto:$email"
 grep -Eq "^[[:space:]]*Binary:[[:space:]]+file://$bundle/libVrell.so$" <<<"$info" \
   || fail "lv2info shows no binary libVrell.so in the bundle"
 

@@ -1,0 +1,97 @@
+#include "StandaloneWindow.h"
+
+namespace
+{
+// The framework's menu item numbers, which its handleMenuResult() answers.
+enum MenuItem
+{
+    audioSettings = 1,
+    saveState,
+    loadState,
+    resetState
+};
+} // namespace
+
+VrellStandaloneWindow::VrellStandaloneWindow (const juce::String& title, juce::PropertySet* settings,
+                                              const juce::Array<PluginInOuts>& channels, bool openEveryMidiInput)
+    : juce::StandaloneFilterWindow (title,
+                                    juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                                    settings, false, juce::String(), nullptr, channels, openEveryMidiInput)
+{
+    if (settings != nullptr)
+        showEditorAtWidth (settings->getIntValue (widthKey, 0));
+}
+
+VrellStandaloneWindow::~VrellStandaloneWindow()
+{
+    if (auto* settings = pluginHolder->settings.get())
+        if (auto* editor = getEditor())
+            settings->setValue (widthKey, editor->getWidth());
+}
+
+juce::AudioProcessorEditor* VrellStandaloneWindow::getEditor() const
+{
+    auto* processor = getAudioProcessor();
+    return processor != nullptr ? processor->getActiveEditor() : nullptr;
+}
+
+void VrellStandaloneWindow::showEditorAtWidth (int width)
+{
+    auto* editor = getEditor();
+    if (editor == nullptr || width <= 0 || width == editor->getWidth())
+        return;
+
+    // The editor's own limits and proportions decide; the window follows the editor and stays
+    // where it was, on the screen.
+    const auto aspect = static_cast<double> (editor->getWidth()) / juce::jmax (1, editor->getHeight());
+    editor->setSize (width, juce::roundToInt (width / aspect));
+    setBoundsConstrained (getBounds());
+}
+
+void VrellStandaloneWindow::buttonClicked (juce::Button*)
+{
+    juce::PopupMenu menu;
+    menu.addItem (audioSettings, TRANS ("Audio/MIDI Settings..."));
+    menu.addSeparator();
+    menu.addItem (saveState, TRANS ("Save current state..."));
+    menu.addItem (loadState, TRANS ("Load a saved state..."));
+    menu.addSeparator();
+    menu.addItem (resetState, TRANS ("Reset to default state..."));
+
+    menu.showMenuAsync (juce::PopupMenu::Options(),
+                        [window = juce::Component::SafePointer<VrellStandaloneWindow> (this)] (int result)
+                        {
+                            if (window == nullptr || result == 0)
+                                return;
+                            if (result == resetState)
+                                window->askToReset();
+                            else
+                                window->handleMenuResult (result);
+                        });
+}
+
+void VrellStandaloneWindow::askToReset()
+{
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::WarningIcon)
+                             .withTitle (TRANS ("Reset to default state"))
+                             .withMessage (TRANS ("Every sample, every ornament and every knob goes back to a fresh "
+                                                  "Vrell. This cannot be undone."))
+                             .withButton (TRANS ("Reset"))
+                             .withButton (TRANS ("Cancel"))
+                             .withAssociatedComponent (this);
+
+    juce::AlertWindow::showAsync (options,
+                                  [window = juce::Component::SafePointer<VrellStandaloneWindow> (this)] (int result)
+                                  {
+                                      // 1 is the first button (Reset); Cancel and Escape give 0.
+                                      if (window == nullptr || result != 1)
+                                          return;
+
+                                      const int width = window->getEditor() != nullptr ? window->getEditor()->getWidth() : 0;
+                                      window->resetToDefaultState();
+                                      window->showEditorAtWidth (width);
+                                      if (window->onReset)
+                                          window->onReset();
+                                  });
+}

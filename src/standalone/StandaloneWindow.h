@@ -1,0 +1,36 @@
+#pragma once
+
+// The standalone instrument's window: the framework's standalone window with two differences a
+// musician would expect. It reopens at the size it was left (the framework keeps only its
+// place), and "Reset to default state" in its Options menu asks before it wipes the bank and every
+// knob, since that cannot be undone.
+
+#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include <functional>
+
+class VrellStandaloneWindow : public juce::StandaloneFilterWindow
+{
+public:
+    // The settings key that holds the window's width (its height follows from the proportions).
+    static constexpr const char* widthKey = "editorWidth";
+
+    VrellStandaloneWindow (const juce::String& title, juce::PropertySet* settings,
+                           const juce::Array<PluginInOuts>& channels, bool openEveryMidiInput);
+    ~VrellStandaloneWindow() override;
+
+    // Called after a confirmed reset has made a fresh instrument.
+    std::function<void()> onReset;
+
+private:
+    // The Options button: the framework's menu, with the reset asking first.
+    void buttonClicked (juce::Button*) override;
+    void askToReset();
+    juce::AudioProcessorEditor* getEditor() const;
+    void showEditorAtWidth (int width);
+
+    JUCE_DECLARE_NON_COPYABLE (VrellStandaloneWindow)
+};
