@@ -261,7 +261,7 @@ void shootWindows (PictureWriter& out, const juce::File& bank)
             { 9, s.areaOf ("envMode"), BadgeAt::left },
             { 10, s.areaOf ("envShape"), BadgeAt::topLeft },
             { 11, s.areaOf ("ratioIdx"), BadgeAt::topLeft },
-            { 12, s.areaOf ("cmdType"), BadgeAt::below },
+            { 12, s.areaOf ("cmdType"), BadgeAt::left },
             { 13, s.areaOf ("patternNoise"), BadgeAt::topLeft },
             { 14, s.areaOf ("noteVol"), BadgeAt::topLeft },
             { 15, s.areaOf ("aboutButton"), BadgeAt::topLeft },
