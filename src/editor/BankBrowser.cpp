@@ -53,7 +53,7 @@ juce::PopupMenu BankBrowser::buildMenu()
 
     menu.addSectionHeader ("Bank folder");
     if (folderFiles.isEmpty())
-        menu.addItem (kFirstFileItem - 1, "(no banks in " + folder.getFullPathName() + ")", false);
+        menu.addItem (kFirstFileItem - 1, "(none of your own yet in " + folder.getFullPathName() + ")", false);
     for (int i = 0; i < folderFiles.size(); ++i)
         menu.addItem (kFirstFileItem + i, folderFiles[i].getFileNameWithoutExtension());
     return menu;
