@@ -28,29 +28,6 @@ ComputerKeyboard::~ComputerKeyboard()
     stopListening();
 }
 
-void ComputerKeyboard::stopListening()
-{
-    if (window != nullptr)
-        window->removeKeyListener (this);
-    if (topLevel != nullptr)
-        topLevel->removeKeyListener (this);
-    window = nullptr;
-    topLevel = nullptr;
-}
-
-void ComputerKeyboard::listenTo (juce::Component& newWindow)
-{
-    stopListening();
-    window = &newWindow;
-    newWindow.addKeyListener (this);
-
-    if (auto* top = newWindow.getTopLevelComponent(); top != &newWindow)
-    {
-        topLevel = top;
-        top->addKeyListener (this);
-    }
-}
-
 void ComputerKeyboard::setOn (bool shouldBeOn)
 {
     if (! shouldBeOn)

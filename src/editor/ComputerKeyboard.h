@@ -8,7 +8,7 @@
 // notes, and a text entry with the focus keeps every key. Notes go to the processor's window
 // notes, which the audio thread takes at its next block. Message thread only.
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "WindowKeyListener.h"
 
 #include <functional>
 
@@ -17,7 +17,7 @@ namespace vrell
 class WindowNotes;
 }
 
-class ComputerKeyboard : public juce::KeyListener,
+class ComputerKeyboard : public WindowKeyListener,
                          private juce::FocusChangeListener,
                          private juce::Timer
 {
@@ -30,10 +30,6 @@ public:
     // The switch and the octave live in `on` and `octave`, which outlive the window.
     ComputerKeyboard (vrell::WindowNotes&, bool& on, int& octave);
     ~ComputerKeyboard() override;
-
-    // Listens on `window` and on its top-level component; call again when the window moves
-    // into another parent.
-    void listenTo (juce::Component& window);
 
     bool isOn() const noexcept { return on; }
     void setOn (bool);
@@ -66,7 +62,6 @@ public:
 private:
     void globalFocusChanged (juce::Component*) override;
     void timerCallback() override;
-    void stopListening();
     void releaseKeysNoLongerDown();
     bool focusIsOurs() const;
 
@@ -89,7 +84,6 @@ private:
     // release them (some hosts hand keys over without giving the window the focus).
     bool focusedAtPress = false;
 
-    juce::Component::SafePointer<juce::Component> window, topLevel;
 
     JUCE_DECLARE_NON_COPYABLE (ComputerKeyboard)
 };

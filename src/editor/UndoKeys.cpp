@@ -5,34 +5,6 @@ UndoKeys::UndoKeys (std::function<void()> undoFunction, std::function<void()> re
 {
 }
 
-UndoKeys::~UndoKeys()
-{
-    stopListening();
-}
-
-void UndoKeys::stopListening()
-{
-    if (window != nullptr)
-        window->removeKeyListener (this);
-    if (topLevel != nullptr)
-        topLevel->removeKeyListener (this);
-    window = nullptr;
-    topLevel = nullptr;
-}
-
-void UndoKeys::listenTo (juce::Component& newWindow)
-{
-    stopListening();
-    window = &newWindow;
-    newWindow.addKeyListener (this);
-
-    if (auto* top = newWindow.getTopLevelComponent(); top != &newWindow)
-    {
-        topLevel = top;
-        top->addKeyListener (this);
-    }
-}
-
 bool UndoKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
     // A text entry that passes a key on (its own undo had nothing to take back) keeps it.

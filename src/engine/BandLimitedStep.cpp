@@ -1,4 +1,5 @@
 #include "BandLimitedStep.h"
+#include "Fourier.h"
 
 #include <cmath>
 #include <complex>
@@ -9,48 +10,6 @@ namespace vrell
 namespace
 {
     using Complex = std::complex<double>;
-
-    // In-place radix-2 transform; `inverse` without the 1/n.
-    void transform (std::vector<Complex>& x, bool inverse)
-    {
-        const size_t n = x.size();
-        for (size_t i = 1, j = 0; i < n; ++i)
-        {
-            size_t bit = n >> 1;
-            for (; (j & bit) != 0; bit >>= 1)
-                j ^= bit;
-            j |= bit;
-            if (i < j)
-                std::swap (x[i], x[j]);
-        }
-        const double pi = std::acos (-1.0);
-        for (size_t length = 2; length <= n; length <<= 1)
-        {
-            const double angle = (inverse ? 2.0 : -2.0) * pi / static_cast<double> (length);
-            for (size_t start = 0; start < n; start += length)
-                for (size_t k = 0; k < length / 2; ++k)
-                {
-                    const Complex w = std::polar (1.0, angle * static_cast<double> (k));
-                    const Complex a = x[start + k];
-                    const Complex b = x[start + k + length / 2] * w;
-                    x[start + k] = a + b;
-                    x[start + k + length / 2] = a - b;
-                }
-        }
-    }
-
-    // The modified Bessel function I0, by its series.
-    double besselI0 (double x)
-    {
-        double sum = 1.0, term = 1.0;
-        for (int k = 1; k < 200 && term > 1e-17 * sum; ++k)
-        {
-            const double half = x / (2.0 * k);
-            term *= half * half;
-            sum += term;
-        }
-        return sum;
-    }
 
     // The minimum-phase filter with the magnitude response of `h`: the real cepstrum of its
     // magnitude, folded onto positive quefrencies. The transform is long enough that the
@@ -64,24 +23,24 @@ namespace
         std::vector<Complex> x (n);
         for (size_t i = 0; i < h.size(); ++i)
             x[i] = h[i];
-        transform (x, false);
+        fourierTransform (x, false);
 
         double peak = 0.0;
         for (const auto& v : x)
             peak = std::max (peak, std::abs (v));
         for (auto& v : x)
             v = std::log (std::max (std::abs (v), 1e-14 * peak));
-        transform (x, true);
+        fourierTransform (x, true);
 
         for (size_t i = 0; i < n; ++i)
         {
             const double fold = i == 0 || i == n / 2 ? 1.0 : i < n / 2 ? 2.0 : 0.0;
             x[i] *= fold / static_cast<double> (n);
         }
-        transform (x, false);
+        fourierTransform (x, false);
         for (auto& v : x)
             v = std::exp (v);
-        transform (x, true);
+        fourierTransform (x, true);
 
         std::vector<double> result (h.size());
         for (size_t i = 0; i < h.size(); ++i)

@@ -8,6 +8,8 @@
 // band-limited square measures below -140 dB even in float samples, and its main lobe spans 7
 // bins either side, which is the width of the comb's teeth.
 
+#include "engine/Fourier.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -22,45 +24,6 @@ struct SquareFigures
     // Odd harmonics up to 16 kHz: their level less an ideal square's, in dB, lowest first.
     std::vector<double> harmonicErrorsDb;
 };
-
-inline void fourierTransform (std::vector<std::complex<double>>& x)
-{
-    const size_t n = x.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1)
-            j ^= bit;
-        j |= bit;
-        if (i < j)
-            std::swap (x[i], x[j]);
-    }
-    const double pi = std::acos (-1.0);
-    for (size_t length = 2; length <= n; length <<= 1)
-        for (size_t k = 0; k < length / 2; ++k)
-        {
-            const auto w = std::polar (1.0, -2.0 * pi * static_cast<double> (k) / static_cast<double> (length));
-            for (size_t start = 0; start < n; start += length)
-            {
-                const auto a = x[start + k];
-                const auto b = x[start + k + length / 2] * w;
-                x[start + k] = a + b;
-                x[start + k + length / 2] = a - b;
-            }
-        }
-}
-
-inline double besselI0 (double x)
-{
-    double sum = 1.0, term = 1.0;
-    for (int k = 1; k < 500 && term > 1e-17 * sum; ++k)
-    {
-        const double half = x / (2.0 * k);
-        term *= half * half;
-        sum += term;
-    }
-    return sum;
-}
 
 // `samples` (a power of two of them) of a square of `fundamental` Hz whose levels lie
 // `peakToPeak` apart.
