@@ -182,7 +182,8 @@ void VrellAudioProcessor::routePlayingStep() noexcept
 // One voice's frames from its key assignment, through its output stage while that runs. The
 // arpeggio steps on the tick frames, which always begin a run: the engine stops a run before
 // each.
-int VrellAudioProcessor::renderVoice (int i, float* out, int maxFrames, int stageFrame) noexcept
+int VrellAudioProcessor::renderVoice (int i, const vrell::EngineParameters& p, float* out, int maxFrames,
+                                      int stageFrame) noexcept
 {
     auto& voice = voices[static_cast<size_t> (i)];
     const auto& v = keyAssignment.voice (i);
@@ -190,7 +191,6 @@ int VrellAudioProcessor::renderVoice (int i, float* out, int maxFrames, int stag
     if (keyAssignment.mode() == vrell::KeyMode::arpeggio && voice.nextFrameRunsTick (gate, v.struck))
         keyAssignment.tick();
 
-    const vrell::EngineParameters& p = followParameters();
     const double factor = v.ratio * midiInput.pitchFactor();
     const bool struck = keyAssignment.takeStrike (i);
     auto& stage = stageOf (i);
@@ -202,14 +202,15 @@ int VrellAudioProcessor::renderVoice (int i, float* out, int maxFrames, int stag
 }
 
 // Arpeggio: voice 0 alone. Poly: each voice over the same frames, a stage's run at a time, added
-// in voice order.
+// in voice order; the voices read the parameters once, here.
 int VrellAudioProcessor::renderVoices (float* out, int maxFrames) noexcept
 {
     routePlayingStep();
+    const vrell::EngineParameters& p = followParameters();
 
     if (keyAssignment.mode() == vrell::KeyMode::arpeggio)
     {
-        const int done = renderVoice (0, out, maxFrames, 0);
+        const int done = renderVoice (0, p, out, maxFrames, 0);
         if (outputStage.running())
             outputStage.finishRun (out, done);
         return done;
@@ -221,7 +222,7 @@ int VrellAudioProcessor::renderVoices (float* out, int maxFrames) noexcept
     {
         float* const to = i == 0 ? out : voiceRun;
         for (int done = 0; done < frames;)
-            done += renderVoice (i, to + done, frames - done, done);
+            done += renderVoice (i, p, to + done, frames - done, done);
         if (stageOf (i).running())
             stageOf (i).finishRun (to, frames);
         if (i > 0)

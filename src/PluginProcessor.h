@@ -164,9 +164,9 @@ private:
 
     // Arpeggio and Poly: the same from the key assignment's voices, summed in voice order.
     int renderVoices (float* out, int maxFrames) noexcept;
-    // Up to `maxFrames` frames of voice i from `out` on, the first of them frame `stageFrame` of
-    // its stage's run; returns how many.
-    int renderVoice (int i, float* out, int maxFrames, int stageFrame) noexcept;
+    // Up to `maxFrames` frames of voice i with the parameters `p` from `out` on, the first of them
+    // frame `stageFrame` of its stage's run; returns how many.
+    int renderVoice (int i, const vrell::EngineParameters& p, float* out, int maxFrames, int stageFrame) noexcept;
     // One frame of them, reading every parameter; the plain rendition of renderVoices.
     float processVoicesSample (int sampleIndex, int ornamentSlot) noexcept;
     // Key mode, speed and order, taken once per block.

@@ -122,6 +122,9 @@ private:
     // Every cell the grid edits goes through here, so that the end of the gesture knows
     // whether anything changed.
     void writeCell (vrell::Cell&, int32_t value) noexcept;
+    // One press of a step's ops switch, by a click or a key: `which` is 0 for the volume slide
+    // (0, -, + in turn), 1 for tone, 2 for noise/envelope (each on and off).
+    void pressOpsSwitch (int sample, int step, int which) noexcept;
     // Ends a gesture: the host hears of it once, and only when a cell changed.
     void finishEdit();
 

@@ -302,22 +302,16 @@ bool TrackerGrid::toggleAtCursor()
     auto& bank = processor.bank;
     const int sample = currentSample();
     const int step = cursorStep;
-    auto& ops = bank.ops[sample][step];
     vrell::SampleColumn* masks[3] = { &bank.maskTData, &bank.maskNData, &bank.maskEData };
 
     switch (cursorRow)
     {
         case rowOpsVolume:
-            // The same cycle as a click, taken as a true modulus whatever a document left there.
-            keyEdit ([&] { writeCell (ops[vrell::opsVol], static_cast<int32_t> ((((juce::int64) ops[vrell::opsVol].get() + 1) % 3 + 3) % 3)); });
-            return true;
         case rowOpsTone:
         case rowOpsEnvelope:
-        {
-            auto& cell = ops[cursorRow == rowOpsTone ? vrell::opsTone : vrell::opsEnv];
-            keyEdit ([&] { writeCell (cell, static_cast<int32_t> (1 - (juce::int64) cell.get())); });
+            // The same press as a click on that third of the cell.
+            keyEdit ([&] { pressOpsSwitch (sample, step, cursorRow - rowOpsVolume); });
             return true;
-        }
         case rowMaskT:
         case rowMaskN:
         case rowMaskE:

@@ -193,6 +193,21 @@ void TrackerGrid::writeCell (vrell::Cell& cell, int32_t value) noexcept
     editChanged = true;
 }
 
+void TrackerGrid::pressOpsSwitch (int sample, int step, int which) noexcept
+{
+    // Widened, and the volume cycle taken as a true modulus, so that whatever a document left in
+    // a cell, a press never overflows and the cycle lands back in 0..2.
+    auto& ops = processor.bank.ops[sample][step];
+    if (which == 0)
+    {
+        auto& cell = ops[vrell::opsVol];
+        writeCell (cell, static_cast<int32_t> ((((juce::int64) cell.get() + 1) % 3 + 3) % 3));
+        return;
+    }
+    auto& cell = ops[which == 1 ? vrell::opsTone : vrell::opsEnv];
+    writeCell (cell, static_cast<int32_t> (1 - (juce::int64) cell.get()));
+}
+
 void TrackerGrid::finishEdit()
 {
     if (! editChanged)
@@ -264,16 +279,7 @@ void TrackerGrid::pressSampleBody (const juce::MouseEvent& e, float x, float y, 
     {
         opsPress = true;
         const int k = static_cast<int> ((x - kGridLeft - (float) col * geo.cw) / (geo.cw / 3.0f));
-        // Widened, and the volume cycle taken as a true modulus, so that whatever a document
-        // left in a cell, a press never overflows and the cycle lands back in 0..2.
-        auto& ops = bank.ops[sample][s];
-        auto flipped = [] (const vrell::Cell& cell) { return static_cast<int32_t> (1 - (juce::int64) cell.get()); };
-        if (k <= 0)
-            writeCell (ops[vrell::opsVol], static_cast<int32_t> ((((juce::int64) ops[vrell::opsVol].get() + 1) % 3 + 3) % 3));
-        else if (k == 1)
-            writeCell (ops[vrell::opsTone], flipped (ops[vrell::opsTone]));
-        else
-            writeCell (ops[vrell::opsEnv], flipped (ops[vrell::opsEnv]));
+        pressOpsSwitch (sample, s, juce::jlimit (0, 2, k));
         repaint();
         return;
     }

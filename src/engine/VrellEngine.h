@@ -182,6 +182,8 @@ private:
     float mixedOutput (const Mix& mix) const noexcept;
     float clockClean (double toneStepNow, double noiseStepNow, double envelopeStepNow, const Mix& mix,
                       float startValue) noexcept;
+    void clockNoiseEdges (int frame, double noiseSum, double noiseStepNow, int64_t clocks, float high, float low,
+                          float& value) noexcept;
     int renderRest (double frequency, double gate, int sampleIndex, int ornamentSlot, const EngineParameters& p,
                     float* out, int maxFrames, double pitchFactor) noexcept;
     int renderSteady (float* out, int maxFrames) noexcept;

@@ -65,21 +65,7 @@ float VrellEngine::steadyFrameClean() noexcept
         const int level = plan.useEnvelopeLevel ? (static_cast<int> (envelopeLevel) & 31) : plan.fixedLevel5;
         const float high = outputs[level & -(toneBit | (plan.toneMask ? 0 : 1))];
         const float low = plan.noiseMask ? outputs[0] : high;
-        if (high == low)
-            noiseBits = advanceNoiseRegister (noiseBits, static_cast<int64_t> (clocks));
-        else
-        {
-            const int frame = stageFrame;
-            const double scale = 1.0 / plan.noiseStep;
-            const float rise = high - low;
-            OutputStage& steps = *stage;
-            noiseBits = advanceNoiseRegisterWithEdges (noiseBits, static_cast<int64_t> (clocks),
-                                                       [&] (int64_t clock, uint32_t bit) {
-                                                           const double at = (noiseSum - static_cast<double> (clock)) * scale;
-                                                           steps.addStep (frame, static_cast<float> (at), bit != 0 ? rise : -rise);
-                                                       });
-            lastOutput = (noiseBits >> 16) != 0 ? high : low;
-        }
+        clockNoiseEdges (stageFrame, noiseSum, plan.noiseStep, static_cast<int64_t> (clocks), high, low, lastOutput);
         noiseRegister = noiseRegisterValue (noiseBits);
         noiseBit = noiseBitValue (noiseBits);
     }
@@ -96,6 +82,27 @@ int VrellEngine::renderSteadyClean (float* out, int maxFrames) noexcept
     for (; n < maxFrames && tickPhase + 1.0 < tickLength; ++n)
         out[n] = steadyFrameClean();
     return n;
+}
+
+// A frame's noise clocks where only the register moves the output: `high` while its top bit is
+// set, `low` while not. Each edge is a step at its instant; `value` becomes the level the frame
+// ends on (it stays as it is when the register cannot move the output).
+void VrellEngine::clockNoiseEdges (int frame, double noiseSum, double noiseStepNow, int64_t clocks, float high,
+                                   float low, float& value) noexcept
+{
+    if (high == low)
+    {
+        noiseBits = advanceNoiseRegister (noiseBits, clocks);
+        return;
+    }
+    const double scale = 1.0 / noiseStepNow;
+    const float rise = high - low;
+    OutputStage& steps = *stage;
+    noiseBits = advanceNoiseRegisterWithEdges (noiseBits, clocks, [&] (int64_t clock, uint32_t bit) {
+        const double at = (noiseSum - static_cast<double> (clock)) * scale;
+        steps.addStep (frame, static_cast<float> (at), bit != 0 ? rise : -rise);
+    });
+    value = (noiseBits >> 16) != 0 ? high : low;
 }
 
 // The exact mixer's value for the generators as they stand, read from the frame's table.
@@ -152,20 +159,7 @@ float VrellEngine::clockClean (double toneStepNow, double noiseStepNow, double e
         // output is one of two values, and only the register's edges move it.
         const int level = mix.useEnvelopeLevel ? (static_cast<int> (envelopeLevel) & 31) : mix.fixedLevel5;
         const float high = outputs[level & -(toneBit | (mix.toneMask ? 0 : 1))];
-        const float low = outputs[0];
-        if (high == low)
-            noiseBits = advanceNoiseRegister (noiseBits, static_cast<int64_t> (noiseCount));
-        else
-        {
-            const double scale = 1.0 / noiseStepNow;
-            const float rise = high - low;
-            noiseBits = advanceNoiseRegisterWithEdges (noiseBits, static_cast<int64_t> (noiseCount),
-                                                       [&] (int64_t clock, uint32_t bit) {
-                                                           const double at = (noiseSum - static_cast<double> (clock)) * scale;
-                                                           stage->addStep (frame, static_cast<float> (at), bit != 0 ? rise : -rise);
-                                                       });
-            value = (noiseBits >> 16) != 0 ? high : low;
-        }
+        clockNoiseEdges (frame, noiseSum, noiseStepNow, static_cast<int64_t> (noiseCount), high, outputs[0], value);
     }
     else if (toneHeard || noiseHeard || envelopeHeard)
     {
