@@ -36,11 +36,13 @@ PHRASE = [
 ]
 QUARTER_SECONDS_EXPORTED = 11
 
-# Ardour's session runner aborts now and then while it closes the session after the export (it
-# does so with its own synth and none of our plug-ins too), sometimes before it has finished the
-# WAV header. The export is judged by the sample frames the file holds; a run that falls short is
-# repeated, a few times at most.
-ATTEMPTS = 4
+# Ardour's session runner aborts now and then while it closes the session after the export (a
+# double free in its export teardown; it does so with its own synth and none of our plug-ins
+# too), sometimes before it has finished the WAV header, and whatever it printed but had not yet
+# flushed is lost. A run is judged on what it wrote: the sample frames the WAV file holds and the
+# findings file the session script writes through line by line. A run that falls short in
+# either is repeated, a few times at most.
+ATTEMPTS = 6
 
 
 def events_at(rate):
@@ -134,13 +136,20 @@ def factory_banks():
         return [tuple(line.rstrip("\n").split("\t")) for line in f if "\t" in line and not line.startswith("#")]
 
 
-def listed_presets(log_path, run_marker):
-    """The preset labels the last run printed after `run_marker` in the log."""
-    with open(log_path, "rb") as f:
-        text = f.read().decode(errors="replace")
-    text = text[text.rfind(run_marker):]
+def read_findings(exported):
+    """The lines the session script wrote to its findings file (written through line by line, so
+    an abort while the session closes loses none of them); empty where it wrote none."""
+    try:
+        with open(os.path.join(exported, "findings.txt"), "rb") as f:
+            return f.read().decode(errors="replace").splitlines()
+    except FileNotFoundError:
+        return []
+
+
+def listed_presets(findings):
+    """The preset labels the session script found."""
     return sorted({line[len("preset: "):].split(" (")[0].strip()
-                   for line in text.splitlines() if line.startswith("preset: ")})
+                   for line in findings if line.startswith("preset: ")})
 
 
 def export_session(fmt, rate, args, log, preset=None):
@@ -177,12 +186,15 @@ def export_session(fmt, rate, args, log, preset=None):
         wavs = [os.path.join(exported, f) for f in os.listdir(exported) if f.endswith(".wav")]
         result = read_float_wav(wavs[0]) if len(wavs) == 1 else None
         held = len(result[2][0]) if result else 0
+        findings = read_findings(exported)
+        # With a preset, the script notes the loaded preset after every listed one: that line
+        # shows the listing whole.
+        found = not preset or any(line.startswith("loaded preset: ") for line in findings)
         print(f"{fmt} at {rate} Hz, run {attempt}: exit status {status}, "
-              f"{held} of {frames} frames exported")
-        if result and held >= frames:
+              f"{held} of {frames} frames exported" + ("" if found else ", the preset findings incomplete"))
+        if result and held >= frames and found:
             if preset:
-                log.flush()
-                labels = listed_presets(log.name, marker)
+                labels = listed_presets(findings)
                 missing = [name for _, name in factory_banks() if name not in labels]
                 print(f"{fmt}: Ardour lists {len(labels)} presets: {', '.join(labels)}")
                 if missing:

@@ -3,10 +3,20 @@
 -- Creates a session on the dummy audio backend with one MIDI track whose instrument is Vrell
 -- (FORMAT "lv2" or "vst3", PLUGIN its URI or name), puts the note script "Vrell Test Notes" before
 -- the instrument, and exports FRAMES frames of the master bus to a WAV file in EXPORT_DIR.
--- With PRESET, first prints the instrument's presets as Ardour lists them ("preset: LABEL") and
+-- With PRESET, first notes the instrument's presets as Ardour lists them ("preset: LABEL") and
 -- loads the one labelled PRESET; LABELS are the labels to look for, separated by "|".
+-- What the run finds goes, line by line, to EXPORT_DIR/findings.txt, written through at once:
+-- the runner may abort while it closes the session, and what sat in its output buffer is lost.
+-- The last line, "exported FRAMES frames", says that the run got as far as the export's end.
 local format, plugin, rate, session_dir, export_dir, frames, preset =
 	arg[1], arg[2], tonumber (arg[3]), arg[4], arg[5], tonumber (arg[6]), arg[7]
+
+local findings = assert (io.open (export_dir .. "/findings.txt", "w"), "findings file not opened")
+local function note (line)
+	print (line)
+	findings:write (line, "\n")
+	findings:flush ()
+end
 
 assert (AudioEngine:set_backend ("None (Dummy)", "", ""), "no dummy backend")
 AudioEngine:set_sample_rate (rate)
@@ -41,18 +51,18 @@ if preset then
 	-- expected labels (arg[8], separated by "|") that the instance's own preset list holds:
 	-- the list in the plug-in window's preset menu (VST3: the program list).
 	for record in vrell:get_info ():get_presets (false):iter () do
-		print ("preset: " .. record.label)
+		note ("preset: " .. record.label)
 	end
 	for label in string.gmatch (arg[8] or "", "[^|]+") do
 		local record = vrell:preset_by_label (label)
 		if record and record.valid then
-			print ("preset: " .. record.label .. " (" .. record.uri .. ")")
+			note ("preset: " .. record.label .. " (" .. record.uri .. ")")
 		end
 	end
 	local record = vrell:preset_by_label (preset)
 	assert (record and record.valid, "no preset " .. preset)
 	assert (vrell:load_preset (record), "preset " .. preset .. " not loaded")
-	print ("loaded preset: " .. vrell:last_preset ().label)
+	note ("loaded preset: " .. vrell:last_preset ().label)
 end
 
 local export = Session:simple_export ()
@@ -62,5 +72,6 @@ export:set_range (0, frames)
 assert (export:set_preset ("8f0b7c52-3e0c-4f7e-a2a8-0c6f1d9e4b21"), "export preset not found")
 assert (export:check_outputs (), "nothing to export")
 assert (export:run_export (), "export failed")
-print ("exported", frames, "frames")
+note ("exported " .. frames .. " frames")
+findings:close ()
 close_session ()
