@@ -47,14 +47,18 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     designSurface.addAndMakeVisible (upperPanel);
     designSurface.addAndMakeVisible (soundPanel);
     designSurface.addAndMakeVisible (logoColumn);
+    designSurface.addChildComponent (playPanel);
     upperPanel.addAndMakeVisible (indexKnobs);
     upperPanel.addAndMakeVisible (trackerGrid);
     upperPanel.addChildComponent (messageLine);
     indexKnobs.onPick = [this] { trackerGrid.repaint(); };
+    logoColumn.onPlayButton = [this] { setPlayPanelVisible (! playPanel.isVisible()); };
+    playPanel.onClose = [this] { setPlayPanelVisible (false); };
 
     const std::pair<juce::Component*, const char*> componentIDs[] = {
         { &designSurface, "designSurface" }, { &upperPanel, "upperPanel" }, { &soundPanel, "lowerPanel" },
         { &indexKnobs, "indexKnobs" }, { &trackerGrid, "trackerGrid" }, { &logoColumn, "logoColumn" },
+        { &playPanel, "playPanel" },
         { &resizer, "resizer" }, { &aboutButton, "aboutButton" }, { &aboutOverlay, "aboutOverlay" },
         { &aboutOkButton, "aboutOkButton" }, { &linkButton, "linkButton" }, { &messageLine, "messageLine" },
     };
@@ -66,9 +70,17 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     addAndMakeVisible (resizer);
     undoKeys.listenTo (*this);
     computerKeyboard.listenTo (*this);
-    // Arrows and page keys from anywhere in the window take the grid's cursor there.
+    // Escape closes the Play panel wherever the focus is; arrows and page keys from anywhere in
+    // the window take the grid's cursor there while the grid is in view.
     computerKeyboard.onOtherKey = [this] (const juce::KeyPress& key)
     {
+        if (playPanel.isVisible())
+        {
+            if (key != juce::KeyPress::escapeKey)
+                return false;
+            setPlayPanelVisible (false);
+            return true;
+        }
         if (! TrackerGrid::isNavigationKey (key) || trackerGrid.hasKeyboardFocus (true) || ! trackerGrid.isShowing())
             return false;
         trackerGrid.grabKeyboardFocus();
@@ -93,6 +105,20 @@ void VrellAudioProcessorEditor::setAboutPanelVisible (bool shouldBeVisible)
     aboutOkButton.setVisible (shouldBeVisible);
     linkButton.setVisible (shouldBeVisible);
     repaint();
+}
+
+void VrellAudioProcessorEditor::setPlayPanelVisible (bool shouldBeVisible)
+{
+    const bool hadFocus = playPanel.hasKeyboardFocus (true);
+    // The panel takes the grid's place: the grid, out of sight, takes no keys meanwhile.
+    playPanel.setVisible (shouldBeVisible);
+    trackerGrid.setVisible (! shouldBeVisible);
+    logoColumn.showPlayPanelOpen (shouldBeVisible);
+    // The keys go where the eye is: to the panel while it is open, to the grid once it closes.
+    if (shouldBeVisible && playPanel.isShowing())
+        playPanel.grabKeyboardFocus();
+    else if (! shouldBeVisible && hadFocus && trackerGrid.isShowing())
+        trackerGrid.grabKeyboardFocus();
 }
 
 void VrellAudioProcessorEditor::timerCallback()
@@ -171,6 +197,7 @@ void VrellAudioProcessorEditor::resized()
     indexKnobs.setBounds (upperPanel.getLocalBounds().withWidth (90));
     trackerGrid.setBounds (upperPanel.getLocalBounds().withTrimmedLeft (90).reduced (2));
     messageLine.setBounds (trackerGrid.getBounds().withSizeKeepingCentre (600, 24).withBottomY (trackerGrid.getBottom() - 30));
+    playPanel.setBounds (trackerGrid.getBounds() + upperPanel.getPosition());
 
     resizer.setBounds (width - 20, height - 20, 20, 20);
 

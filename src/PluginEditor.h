@@ -2,7 +2,7 @@
 
 // The plug-in's window: the tracker grid with the sample and ornament knobs beside it, the sound
 // panel below, the logo (which opens the about panel) with the bank row above it and the strip
-// below it. Each panel owns its controls and their bindings; the window only makes the panels
+// below it, and the Play panel that the strip's Play button opens over the grid. Each panel owns its controls and their bindings; the window only makes the panels
 // and places them, once, on an 850 x 334 design surface that is scaled uniformly to the window.
 
 #include "PluginProcessor.h"
@@ -14,6 +14,7 @@
 #include "editor/LarkvaneLookAndFeel.h"
 #include "editor/LogoColumnPanel.h"
 #include "editor/MessageLine.h"
+#include "editor/PlayPanel.h"
 #include "editor/SoundPanel.h"
 #include "editor/StealthLinkButton.h"
 #include "editor/TrackerGrid.h"
@@ -54,6 +55,8 @@ private:
     // Where the logo is drawn inside its area (its own aspect, centred).
     juce::Rectangle<float> getLogoBounds() const;
     void setAboutPanelVisible (bool);
+    // Opens or closes the Play panel over the grid, with the Play button showing which.
+    void setPlayPanelVisible (bool);
 
     int lastSeenPlayingStep = -1;
     VrellAudioProcessor& audioProcessor;
@@ -68,6 +71,7 @@ private:
     IndexKnobsPanel indexKnobs { audioProcessor, computerKeyboard };
     SoundPanel soundPanel { audioProcessor.getParameters() };
     LogoColumnPanel logoColumn { audioProcessor };
+    PlayPanel playPanel { audioProcessor.getParameters() };
 
     MessageLine messageLine;
     UndoKeys undoKeys { [this] { if (audioProcessor.undoBankChange()) showUndoneChange(); },

@@ -5,25 +5,31 @@ LogoColumnPanel::LogoColumnPanel (VrellAudioProcessor& p) : processor (p)
     using namespace vrell;
     setInterceptsMouseClicks (false, true);
 
+    // The button leaves the keyboard focus where it is, so that the note keys keep playing.
+    playButton.setComponentID ("playButton");
+    playButton.setTooltip ("Play settings: key mode, arpeggio and more (Escape closes them)");
+    playButton.setWantsKeyboardFocus (false);
+    playButton.setMouseClickGrabsKeyboardFocus (false);
+    playButton.onClick = [this]
+    {
+        if (onPlayButton)
+            onPlayButton();
+    };
+    addAndMakeVisible (playButton);
+
+    keyModeCaption.setText ("Key Mode", juce::dontSendNotification);
+    keyModeCaption.setComponentID ("keyModeLabel");
+    keyModeCaption.setJustificationType (juce::Justification::centredRight);
+    keyModeCaption.setBorderSize ({ 0, 0, 0, 3 });
+    keyModeCaption.setMinimumHorizontalScale (0.8f);
+    addAndMakeVisible (keyModeCaption);
+
     for (int i = 0; i < static_cast<int> (std::size (kKeyModeNames)); ++i)
         keyModeSelector.addItem (kKeyModeNames[i], i + 1);
-    for (int ticks = 1; ticks <= 16; ++ticks)
-        arpSpeedSelector.addItem (juce::String (ticks) + (ticks == 1 ? " tick" : " ticks"), ticks);
-    for (int i = 0; i < static_cast<int> (std::size (kArpOrderNames)); ++i)
-        arpOrderSelector.addItem (kArpOrderNames[i], i + 1);
     keyModeSelector.setTooltip ("Key Mode: one key (Mono), an arpeggio of the held keys, or three voices (Poly)");
-    arpSpeedSelector.setTooltip ("Arp Speed: sequencer ticks per key (1 tick = 50 keys a second)");
-    arpOrderSelector.setTooltip ("Arp Order");
-    for (auto* selector : { &keyModeSelector, &arpSpeedSelector, &arpOrderSelector })
-    {
-        selector->setLookAndFeel (&compactSelectorLookAndFeel);
-        addAndMakeVisible (*selector);
-    }
-
-    auto& tree = processor.getParameters();
-    bindings.push_back (bindParameter (tree, ParamIDs::keyMode, keyModeSelector));
-    bindings.push_back (bindParameter (tree, ParamIDs::arpSpeed, arpSpeedSelector));
-    bindings.push_back (bindParameter (tree, ParamIDs::arpOrder, arpOrderSelector));
+    keyModeSelector.setLookAndFeel (&compactSelectorLookAndFeel);
+    addAndMakeVisible (keyModeSelector);
+    keyModeBinding = bindParameter (processor.getParameters(), ParamIDs::keyMode, keyModeSelector);
 
     bankBrowser.setComponentID ("bankBrowser");
     addAndMakeVisible (bankBrowser);
@@ -31,9 +37,13 @@ LogoColumnPanel::LogoColumnPanel (VrellAudioProcessor& p) : processor (p)
 
 LogoColumnPanel::~LogoColumnPanel()
 {
-    bindings.clear();
-    for (auto* selector : { &keyModeSelector, &arpSpeedSelector, &arpOrderSelector })
-        selector->setLookAndFeel (nullptr);
+    keyModeBinding.reset();
+    keyModeSelector.setLookAndFeel (nullptr);
+}
+
+void LogoColumnPanel::showPlayPanelOpen (bool open)
+{
+    playButton.setToggleState (open, juce::dontSendNotification);
 }
 
 void LogoColumnPanel::resized()
@@ -42,7 +52,7 @@ void LogoColumnPanel::resized()
 
     // The strip below the logo, x 654 to 826 and y 306 to 328 of the design; the resize corner
     // stays clear to its right.
-    keyModeSelector.setBounds (654, 306, 56, 22);
-    arpSpeedSelector.setBounds (712, 306, 50, 22);
-    arpOrderSelector.setBounds (764, 306, 62, 22);
+    playButton.setBounds (654, 306, 44, 22);
+    keyModeCaption.setBounds (700, 306, 56, 22);
+    keyModeSelector.setBounds (758, 306, 68, 22);
 }
