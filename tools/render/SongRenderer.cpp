@@ -1,5 +1,7 @@
 #include "SongRenderer.h"
 
+#include "TempoMap.h"
+
 #include "PluginProcessor.h"
 #include "bank/BankFiles.h"
 #include "bank/Documents.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vrell::render
 {
@@ -34,7 +37,8 @@ namespace
 
     juce::String quotedPath (const juce::File& file) { return file.getFullPathName().quoted(); }
 
-    juce::String readMidi (const juce::File& file, double sampleRate, std::vector<TimedEvent>& events)
+    juce::String readMidi (const juce::File& file, double sampleRate, std::vector<TimedEvent>& events,
+                           std::optional<TempoMap>& tempoMap)
     {
         if (! file.existsAsFile())
             return "cannot read MIDI file " + quotedPath (file) + ": no such file";
@@ -47,6 +51,7 @@ namespace
         if (! midi.readFrom (stream, true))
             return quotedPath (file) + " is not a Standard MIDI File";
 
+        tempoMap.emplace (midi, sampleRate);
         midi.convertTimestampTicksToSeconds();
 
         juce::MidiMessageSequence song;
@@ -125,6 +130,28 @@ namespace
     {
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
     }
+
+    // The transport as a host that plays the song from its start tells it, block by block.
+    class SongPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        explicit SongPlayHead (double rate) : sampleRate (rate) {}
+
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
+
+        void moveTo (const TempoMap::Point& point)
+        {
+            info.setIsPlaying (true);
+            info.setBpm (point.tempo);
+            info.setPpqPosition (point.beats);
+            info.setTimeInSamples (point.frame);
+            info.setTimeInSeconds (static_cast<double> (point.frame) / sampleRate);
+        }
+
+    private:
+        double sampleRate;
+        PositionInfo info;
+    };
 } // namespace
 
 juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& callbacks, RenderReport& report)
@@ -134,7 +161,8 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
 
     // Everything that can be wrong with the input is found before the output is touched.
     std::vector<TimedEvent> events;
-    if (auto error = readMidi (settings.midiFile, sampleRate, events); error.isNotEmpty())
+    std::optional<TempoMap> tempoMap;
+    if (auto error = readMidi (settings.midiFile, sampleRate, events, tempoMap); error.isNotEmpty())
         return error;
 
     const bool withBank = settings.bankFile != juce::File();
@@ -194,6 +222,8 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
 
     processor.setRateAndBufferSizeDetails (sampleRate, kBlockSize);
     processor.prepareToPlay (sampleRate, kBlockSize);
+    SongPlayHead playHead (sampleRate);
+    processor.setPlayHead (&playHead);
 
     juce::AudioBuffer<float> buffer (2, kBlockSize);
     juce::MidiBuffer midi;
@@ -207,9 +237,11 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
         for (; nextChange < changes.size() && changes[nextChange].frame <= start; ++nextChange)
             setParameter (*changes[nextChange].parameter, changes[nextChange].value);
 
-        juce::int64 end = std::min (start + kBlockSize, totalFrames);
+        // A host reports a new tempo from the block it begins in.
+        juce::int64 end = std::min ({ start + kBlockSize, totalFrames, tempoMap->nextChangeAfter (start) });
         if (nextChange < changes.size())
             end = std::min (end, changes[nextChange].frame);
+        playHead.moveTo (tempoMap->at (start));
         const int length = static_cast<int> (end - start);
 
         midi.clear();
@@ -227,6 +259,7 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
             callbacks.progress (static_cast<double> (start) / static_cast<double> (totalFrames));
     }
 
+    processor.setPlayHead (nullptr);
     writer.reset(); // completes the header and closes the file
     if (! temporary.overwriteTargetFileWithTemporary())
         return "cannot write " + quotedPath (outputFile) + ": renaming the finished file into place failed";
