@@ -51,8 +51,10 @@ namespace
         if (! midi.readFrom (stream, true))
             return quotedPath (file) + " is not a Standard MIDI File";
 
+        // The events are timed by the tempo map the processor hears (SMPTE time has none).
         tempoMap.emplace (midi, sampleRate);
-        midi.convertTimestampTicksToSeconds();
+        if (! tempoMap->metrical())
+            midi.convertTimestampTicksToSeconds();
 
         juce::MidiMessageSequence song;
         for (int t = 0; t < midi.getNumTracks(); ++t)
@@ -61,7 +63,7 @@ namespace
         for (const auto* holder : song)
         {
             const auto& message = holder->message;
-            const double seconds = message.getTimeStamp();
+            const double seconds = tempoMap->metrical() ? tempoMap->secondsAt (message.getTimeStamp()) : message.getTimeStamp();
             if (! (seconds >= 0.0 && seconds <= kLongestSong))
                 return quotedPath (file) + " has events outside 0 to 4 hours: its timing cannot be played";
 
@@ -238,7 +240,7 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
             setParameter (*changes[nextChange].parameter, changes[nextChange].value);
 
         // A host reports a new tempo from the block it begins in.
-        juce::int64 end = std::min ({ start + kBlockSize, totalFrames, tempoMap->nextChangeAfter (start) });
+        juce::int64 end = std::min<juce::int64> ({ start + kBlockSize, totalFrames, tempoMap->nextChangeAfter (start) });
         if (nextChange < changes.size())
             end = std::min (end, changes[nextChange].frame);
         playHead.moveTo (tempoMap->at (start));
