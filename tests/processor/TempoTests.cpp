@@ -258,18 +258,31 @@ TEST (Tempo, BlocksOfAnySizeEqualTheFrameByFrameReference)
                                         { 38000, off (67) },  { 41000, on (62) },   { 47000, on (65) },
                                         { 52000, off (72) },  { 55000, off (62) },  { 61000, on (69) } };
     const std::vector<int> sizes[] = { { 1 }, { 4096 }, { 7, 512, 1, 3000, 64 }, { 256 } };
-    for (const Mode mode : { mono, arpeggio, poly })
-        for (const int output : { 0, 1 })
-        {
-            auto reference = prepared (44100.0, mode, tempo, 24, 2, output);
-            const auto expected = render (*reference, 66000, { 0 }, events, restlessHost, {}, kRestlessCuts);
-            for (const auto& s : sizes)
+    for (const Rate rate : { tempo, sixty })
+        for (const Mode mode : { mono, arpeggio, poly })
+            for (const int output : { 0, 1 })
             {
-                auto processor = prepared (44100.0, mode, tempo, 24, 2, output);
-                EXPECT_EQ (firstDifference (render (*processor, 66000, s, events, restlessHost, {}, kRestlessCuts), expected), -1)
-                    << "mode " << mode << ", output " << output << ", blocks of " << s.front();
+                // The settings automated between blocks too: 12 ticks a beat from frame 40000, and
+                // from 60000 the other rate.
+                const auto automate = [rate] (VrellAudioProcessor& processor) {
+                    return [&processor, rate] (int end) {
+                        if (end == 40000)
+                            setPlain (processor, "ticksPerBeat", 12.0f);
+                        if (end == 60000)
+                            setPlain (processor, "tickRate", rate == tempo ? 1.0f : 2.0f);
+                    };
+                };
+                auto reference = prepared (44100.0, mode, rate, 24, 2, output);
+                const auto expected = render (*reference, 66000, { 0 }, events, restlessHost, automate (*reference), kRestlessCuts);
+                for (const auto& s : sizes)
+                {
+                    auto processor = prepared (44100.0, mode, rate, 24, 2, output);
+                    EXPECT_EQ (firstDifference (render (*processor, 66000, s, events, restlessHost, automate (*processor), kRestlessCuts),
+                                                expected),
+                               -1)
+                        << "rate " << rate << ", mode " << mode << ", output " << output << ", blocks of " << s.front();
+                }
             }
-        }
 }
 
 // Stopped or without a song position, each note counts from its start at the host's tempo, the
