@@ -63,18 +63,13 @@ public:
     // possibly past its end) that ticks.
     int nextTickFrame (int frame) const noexcept;
 
-    // The tempo used now (the host's, else the last it gave, else kDefaultTempo).
-    double tempo() const noexcept { return lastTempo; }
-
-    // The song position at the block's first frame, in ticks of the current grid.
-    double ticksAtBlockStart() const noexcept { return ticksAt (blockStart); }
-
 private:
     double ticksAt (int64_t frame) const noexcept;
     void anchor (double ticks) noexcept;
 
     double sampleRate = 44100.0;
     double length = 44100.0 / 50.0;
+    // The host's tempo, else the last it gave, else the default.
     double lastTempo = kDefaultTempo;
     bool grid = false;
 
