@@ -45,6 +45,10 @@ namespace ParamIDs
     inline constexpr const char* keyMode = "keyMode";
     inline constexpr const char* arpSpeed = "arpSpeed";
     inline constexpr const char* arpOrder = "arpOrder";
+
+    // What the sequencer's ticks keep time with: a fixed rate, or the host's tempo.
+    inline constexpr const char* tickRate = "tickRate";
+    inline constexpr const char* ticksPerBeat = "ticksPerBeat";
 } // namespace ParamIDs
 
 // The parameter tree's type: the tag of its XML in the host state, read back from the tree.
@@ -62,6 +66,8 @@ inline constexpr const char* kOutputNames[] = { "Exact", "Clean" };
 // The key modes and arpeggio orders, in the order of KeyMode and ArpOrder (engine/KeyAssignment.h).
 inline constexpr const char* kKeyModeNames[] = { "Mono", "Arpeggio", "Poly" };
 inline constexpr const char* kArpOrderNames[] = { "Up", "Down", "Up-Down", "As Played" };
+// The tick rates, in the order of TickRate (engine/TickClock.h).
+inline constexpr const char* kTickRateNames[] = { "50 Hz", "60 Hz", "Tempo" };
 
 juce::String envShapeText (int value);
 juce::String ratioText (int value);
@@ -137,6 +143,10 @@ inline constexpr ParameterInfo kParameters[] = {
     { ParamIDs::keyMode, "Key Mode", ParameterKind::choice, 0, 2, 0, 3, nullptr, nullptr, true, "", kKeyModeNames, true },
     { ParamIDs::arpSpeed, "Arp Speed", ParameterKind::whole, 1, 16, 1, 3, nullptr, nullptr, true, "ticks", {}, true },
     { ParamIDs::arpOrder, "Arp Order", ParameterKind::choice, 0, 3, 0, 3, nullptr, nullptr, true, "", kArpOrderNames, true },
+    // Time: fifty ticks a second as ever, sixty, or the host's tempo with so many ticks a beat
+    // (24 at 125 beats a minute are the fifty). Automatable, saved only away from 50 Hz and 24.
+    { ParamIDs::tickRate, "Tick Rate", ParameterKind::choice, 0, 2, 0, 4, nullptr, nullptr, true, "", kTickRateNames, true },
+    { ParamIDs::ticksPerBeat, "Ticks per Beat", ParameterKind::whole, 1, 96, 24, 4, nullptr, nullptr, true, "ticks", {}, true },
 };
 
 inline constexpr int kNumParameters = static_cast<int> (std::size (kParameters));

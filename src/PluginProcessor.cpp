@@ -46,6 +46,7 @@ void VrellAudioProcessor::prepareToPlay (double newSampleRate, int)
         voice.reset();
     }
     engine.publishPlayingStepTo (playingStep);
+    tickClock.setSampleRate (engine.sampleRate);
     for (int i = 0; i < kNumVoices; ++i)
     {
         stageOf (i).setSampleRate (newSampleRate);
@@ -97,11 +98,12 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     followKeyMode();
     const bool mono = keyAssignment.mode() == vrell::KeyMode::mono;
     followOutputMode();
+    followTime (numFrames);
 
     // Keys played in the window land on the block's first frame, before the host's events there.
     bool windowStruck = windowNotes.applyTo (midiInput);
 
-    // Between two events nothing but time and the 50 Hz tick moves the sound; the engine stops
+    // Between two events nothing but time and the sequencer's tick moves the sound; the engine stops
     // a run before each tick, where the parameters are read anew. Events after the block's
     // last frame are never applied.
     auto event = midi.cbegin();
@@ -115,7 +117,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
         float* const out = left != nullptr ? left + j : unheardRun;
         const int room = left != nullptr ? runEnd - j : std::min (runEnd - j, static_cast<int> (std::size (unheardRun)));
-        j += mono ? renderRun (triggered, out, room) : renderVoices (out, room);
+        j += mono ? renderRun (triggered, out, room, j) : renderVoices (out, room, j);
     }
 
     // Where clean output would start from (followOutputMode).
@@ -143,9 +145,39 @@ void VrellAudioProcessor::followOutputMode() noexcept
     }
 }
 
-int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames) noexcept
+void VrellAudioProcessor::followTime (int numFrames) noexcept
+{
+    vrell::HostTime host;
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            host.known = true;
+            host.playing = position->getIsPlaying();
+            if (const auto bpm = position->getBpm())
+                host.tempo = *bpm;
+            if (const auto beats = position->getPpqPosition())
+            {
+                host.hasBeats = true;
+                host.beats = *beats;
+            }
+            if (const auto samples = position->getTimeInSamples())
+            {
+                host.hasSamples = true;
+                host.samples = *samples;
+            }
+        }
+    }
+    const int rate = vrell::parameterToInt (parameterValues[kTickRateValue]->load());
+    tickClock.beginBlock (rate == 1 ? vrell::TickRate::sixtyHertz : rate == 2 ? vrell::TickRate::tempo
+                                                                                : vrell::TickRate::fiftyHertz,
+                          vrell::parameterToInt (parameterValues[kTicksPerBeatValue]->load()), host, numFrames);
+}
+
+int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames, int frame) noexcept
 {
     const vrell::EngineParameters& p = followParameters();
+    engine.followClock (tickClock, frame);
     const double gate = noteStack.noteGate ? 1.0 : 0.0;
     if (! outputStage.running())
         return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
@@ -183,9 +215,10 @@ void VrellAudioProcessor::routePlayingStep() noexcept
 // arpeggio steps on the tick frames, which always begin a run: the engine stops a run before
 // each.
 int VrellAudioProcessor::renderVoice (int i, const vrell::EngineParameters& p, float* out, int maxFrames,
-                                      int stageFrame) noexcept
+                                      int frame, int stageFrame) noexcept
 {
     auto& voice = voices[static_cast<size_t> (i)];
+    voice.followClock (tickClock, frame);
     const auto& v = keyAssignment.voice (i);
     const double gate = v.gate ? 1.0 : 0.0;
     if (keyAssignment.mode() == vrell::KeyMode::arpeggio && voice.nextFrameRunsTick (gate, v.struck))
@@ -203,14 +236,14 @@ int VrellAudioProcessor::renderVoice (int i, const vrell::EngineParameters& p, f
 
 // Arpeggio: voice 0 alone. Poly: each voice over the same frames, a stage's run at a time, added
 // in voice order; the voices read the parameters once, here.
-int VrellAudioProcessor::renderVoices (float* out, int maxFrames) noexcept
+int VrellAudioProcessor::renderVoices (float* out, int maxFrames, int frame) noexcept
 {
     routePlayingStep();
     const vrell::EngineParameters& p = followParameters();
 
     if (keyAssignment.mode() == vrell::KeyMode::arpeggio)
     {
-        const int done = renderVoice (0, p, out, maxFrames, 0);
+        const int done = renderVoice (0, p, out, maxFrames, frame, 0);
         if (outputStage.running())
             outputStage.finishRun (out, done);
         return done;
@@ -222,7 +255,7 @@ int VrellAudioProcessor::renderVoices (float* out, int maxFrames) noexcept
     {
         float* const to = i == 0 ? out : voiceRun;
         for (int done = 0; done < frames;)
-            done += renderVoice (i, p, to + done, frames - done, done);
+            done += renderVoice (i, p, to + done, frames - done, frame + done, done);
         if (stageOf (i).running())
             stageOf (i).finishRun (to, frames);
         if (i > 0)
@@ -232,7 +265,7 @@ int VrellAudioProcessor::renderVoices (float* out, int maxFrames) noexcept
     return frames;
 }
 
-float VrellAudioProcessor::processVoicesSample (int sampleIndex, int ornamentSlot) noexcept
+float VrellAudioProcessor::processVoicesSample (int sampleIndex, int ornamentSlot, int frame) noexcept
 {
     routePlayingStep();
     const double bend = midiInput.pitchFactor();
@@ -243,6 +276,7 @@ float VrellAudioProcessor::processVoicesSample (int sampleIndex, int ornamentSlo
     for (int i = 0; i < heard; ++i)
     {
         auto& voice = voices[static_cast<size_t> (i)];
+        voice.followClock (tickClock, frame);
         const auto& v = keyAssignment.voice (i);
         const double gate = v.gate ? 1.0 : 0.0;
         if (keyAssignment.mode() == vrell::KeyMode::arpeggio && voice.nextFrameRunsTick (gate, v.struck))
@@ -282,6 +316,7 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     followKeyMode();
     const bool mono = keyAssignment.mode() == vrell::KeyMode::mono;
     followOutputMode();
+    followTime (numFrames);
     bool windowStruck = windowNotes.applyTo (midiInput);
 
     for (int j = 0; j < numFrames; ++j)
@@ -293,9 +328,11 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
         const bool triggered = std::exchange (windowStruck, false) || hostStruck;
 
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
+        if (mono)
+            engine.followClock (tickClock, j);
         float value = 0.0f;
         if (! mono)
-            value = processVoicesSample (sampleIndex, ornamentSlot);
+            value = processVoicesSample (sampleIndex, ornamentSlot, j);
         else if (! outputStage.running())
             value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
                                    midiInput.pitchFactor());

@@ -14,6 +14,7 @@
 #include "engine/NoteStack.h"
 #include "engine/OutputMode.h"
 #include "engine/OutputStage.h"
+#include "engine/TickClock.h"
 #include "engine/VrellEngine.h"
 #include "engine/WindowNotes.h"
 
@@ -34,7 +35,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     // Renders the block in runs of frames: a run starts at every MIDI event's frame, at every
-    // frame that runs the 50 Hz tick and at the block's start, and reads the parameters there.
+    // frame that runs the sequencer's tick and at the block's start, and reads the parameters there.
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -120,6 +121,7 @@ public:
     vrell::OutputMode outputMode() const noexcept { return vrell::outputModeFor (parameterValues[kOutputValue]->load()); }
     const vrell::VrellEngine& getVoice (int index) const noexcept { return voices[static_cast<size_t> (index)]; }
     const vrell::NoteStack& getNoteStack() const noexcept { return noteStack; }
+    const vrell::TickClock& getTickClock() const noexcept { return tickClock; }
     const vrell::KeyAssignment& getKeyAssignment() const noexcept { return keyAssignment; }
 
     // The editor size that outlives editor instances.
@@ -159,16 +161,24 @@ private:
     bool handleEventsAt (int frame, juce::MidiBufferIterator& event, const juce::MidiBufferIterator& lastEvent,
                          int& nextEventFrame) noexcept;
 
-    // Up to `maxFrames` frames of the current note state from `out` on; returns how many.
-    int renderRun (bool triggered, float* out, int maxFrames) noexcept;
+    // Up to `maxFrames` frames of the current note state from `out` on, the first of them frame
+    // `frame` of the block; returns how many.
+    int renderRun (bool triggered, float* out, int maxFrames, int frame) noexcept;
 
     // Arpeggio and Poly: the same from the key assignment's voices, summed in voice order.
-    int renderVoices (float* out, int maxFrames) noexcept;
+    int renderVoices (float* out, int maxFrames, int frame) noexcept;
     // Up to `maxFrames` frames of voice i with the parameters `p` from `out` on, the first of them
-    // frame `stageFrame` of its stage's run; returns how many.
-    int renderVoice (int i, const vrell::EngineParameters& p, float* out, int maxFrames, int stageFrame) noexcept;
-    // One frame of them, reading every parameter; the plain rendition of renderVoices.
-    float processVoicesSample (int sampleIndex, int ornamentSlot) noexcept;
+    // frame `frame` of the block and frame `stageFrame` of its stage's run; returns how many.
+    int renderVoice (int i, const vrell::EngineParameters& p, float* out, int maxFrames, int frame,
+                     int stageFrame) noexcept;
+    // One frame of them (frame `frame` of the block), reading every parameter; the plain
+    // rendition of renderVoices.
+    float processVoicesSample (int sampleIndex, int ornamentSlot, int frame) noexcept;
+
+    // Once per block, before anything renders: the tick rate, the ticks per beat and what the
+    // host's play head says of its transport, told to the tick clock.
+    void followTime (int numFrames) noexcept;
+    vrell::TickClock tickClock;
     // Key mode, speed and order, taken once per block.
     void followKeyMode() noexcept;
     // In Poly the newest sounding voice shows its steps in playingStep.
@@ -209,6 +219,9 @@ private:
     static constexpr int kArpSpeedValue = vrell::parameterIndex (vrell::ParamIDs::arpSpeed);
     static constexpr int kArpOrderValue = vrell::parameterIndex (vrell::ParamIDs::arpOrder);
     static_assert (kKeyModeValue >= 0 && kArpSpeedValue >= 0 && kArpOrderValue >= 0);
+    static constexpr int kTickRateValue = vrell::parameterIndex (vrell::ParamIDs::tickRate);
+    static constexpr int kTicksPerBeatValue = vrell::parameterIndex (vrell::ParamIDs::ticksPerBeat);
+    static_assert (kTickRateValue == 22 && kTicksPerBeatValue == 23);
 
     juce::AudioProcessorValueTreeState parameters;
 

@@ -143,6 +143,57 @@ void BM_HeldChord (benchmark::State& state)
     state.counters["xRealTime"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / kRate,
                                                       benchmark::Counter::kIsRate);
 }
+
+// A host rolling from the song's start at 125 BPM: the tick clock puts the ticks on its grid,
+// which at 24 ticks a beat are the fifty a second.
+class RollingHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (125.0);
+        info.setTimeInSamples (frames);
+        info.setPpqPosition (static_cast<double> (frames) * 125.0 / (60.0 * kRate));
+        return info;
+    }
+    int64_t frames = 0;
+};
+
+// Held keys in blocks of 512 by tick rate (0: 50 Hz; 1: Tempo with no song position; 2: Tempo on
+// a rolling song's grid) and key mode (0 Mono, 2 Poly). Tempo should cost within a few percent of
+// 50 Hz in the same key mode.
+void BM_TickRate (benchmark::State& state)
+{
+    constexpr int blockSize = 512;
+    const int rate = static_cast<int> (state.range (0));
+    VrellAudioProcessor processor;
+    RollingHead head;
+    setPlain (processor, "keyMode", static_cast<float> (state.range (1)));
+    setPlain (processor, "tickRate", rate == 0 ? 0.0f : 2.0f);
+    if (rate == 2)
+        processor.setPlayHead (&head);
+    processor.prepareToPlay (kRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    juce::MidiBuffer chord, none;
+    for (int note : { 60, 64, 67 })
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+    processor.processBlock (buffer, chord);
+    head.frames += blockSize;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, none);
+        head.frames += blockSize;
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
+    }
+    processor.setPlayHead (nullptr);
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["xRealTime"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / kRate,
+                                                      benchmark::Counter::kIsRate);
+}
 } // namespace
 
 BENCHMARK (BM_BlockOf)->Arg (32)->Arg (512)->Arg (4096);
@@ -158,6 +209,7 @@ BENCHMARK (BM_BlockWithEventOnEveryFrame);
 BENCHMARK (BM_BlockWithEventOnEveryFrameFrameByFrame);
 BENCHMARK (BM_BlockWithWheelOnEveryFrame);
 BENCHMARK (BM_HeldChord)->ArgName ("keyMode")->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (BM_TickRate)->ArgNames ({ "tickRate", "keyMode" })->ArgsProduct ({ { 0, 1, 2 }, { 0, 2 } });
 
 int main (int argc, char** argv)
 {

@@ -28,6 +28,8 @@ inline constexpr PlaySetting kPlaySettings[] = {
     { PlayGroup::chords, ParamIDs::arpOrder },
 
     // Time
+    { PlayGroup::time, ParamIDs::tickRate },
+    { PlayGroup::time, ParamIDs::ticksPerBeat },
 
     // Expression
 

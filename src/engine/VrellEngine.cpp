@@ -123,6 +123,7 @@ void VrellEngine::reset() noexcept
     effectiveEnvelopePeriod = 0.0;
     fixedVolume = 0;
     lastOutput = 0.0f;
+    gridClock = nullptr;
 
     plan.valid = false;
 }
@@ -257,7 +258,8 @@ void VrellEngine::startNote (bool resetTone) noexcept
     gateTickCounter = 0.0;
     gateState = 1.0;
 
-    tickPhase = 0.0;
+    if (gridClock == nullptr)
+        tickPhase = 0.0;
     samplePosition = s.cmdType == sampleStartStep ? static_cast<double> (s.smpStartStep) : 0.0;
     ornamentPosition = s.cmdType == ornamentStartStep ? static_cast<double> (s.ornStartStep) : 0.0;
     toneShiftAccumulator = 0.0;
@@ -468,11 +470,19 @@ float VrellEngine::fullFrame (double frequency, double noteFrequency, double gat
                                           cells.opsEnv, s.patternNoise);
     const int ornamentOffset = cells.ornData;
 
-    // 6. The 50 Hz tick; with the gate down the sequencer stands still.
+    // 6. The tick; with the gate down the sequencer stands still.
     tickPhase += 1.0;
     if (tickPhase >= tickLength)
     {
-        tickPhase -= tickLength;
+        if (gridClock == nullptr)
+            tickPhase -= tickLength;
+        else
+        {
+            const int next = gridClock->nextTickFrame (gridTickFrame + 1);
+            tickPhase = 0.0;
+            tickLength = static_cast<double> (next - gridTickFrame);
+            gridTickFrame = next;
+        }
         if (gate > 0.5)
             runTick (step, si, ornamentSlot);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The sound engine: one channel of the chip, driven fifty times a second by the sequencer
+// The sound engine: one channel of the chip, driven on the tick clock's ticks by the sequencer
 // from the active sample and ornament, with pitch modes, note starts, one modulation command
 // and the gate. One call of processSample renders one frame; renderRun renders a run of frames
 // with the same inputs, bit for bit as many calls of processSample would.
@@ -12,9 +12,11 @@
 #include "EngineParameters.h"
 #include "Pitch.h"
 #include "Sequencer.h"
+#include "TickClock.h"
 #include "bank/BankCells.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace vrell
@@ -49,7 +51,7 @@ public:
 
     // Frames of one note state: `triggered` applies to the first frame only, every other input
     // holds for the whole run. Renders up to `maxFrames` frames into `out` and stops before the
-    // next frame that runs the 50 Hz tick, so that the caller can hand in new parameters there;
+    // next frame that runs the sequencer's tick, so that the caller can hand in new parameters there;
     // returns how many it rendered (at least 1 when maxFrames > 0). The output and every field
     // are what processSample gives frame by frame for the same inputs. Bank cells are read
     // where a full frame needs them: an edit made while a run renders is heard from the next
@@ -66,12 +68,33 @@ public:
                                                 pitchFactor);
     }
 
-    // Whether the next frame, given this gate and strike, runs the sequencer's 50 Hz tick (a
-    // frame that starts the note never does).
+    // Whether the next frame, given this gate and strike, runs the sequencer's tick. Counting
+    // from the note start, a frame that starts the note never does; on the song's grid it does
+    // when the grid says so.
     bool nextFrameRunsTick (double gate, bool triggered) const noexcept
     {
         const bool starts = triggered || (gate > 0.0 && lastGate <= 0.0);
-        return ! starts && gate > 0.5 && tickPhase + 1.0 >= tickLength;
+        return (gridClock != nullptr || ! starts) && gate > 0.5 && tickPhase + 1.0 >= tickLength;
+    }
+
+    // Before the frames from `frame` of the clock's block on: the clock decides where they tick.
+    // Counting from the note start, it gives the tick's length; on the grid, the frame of the
+    // next tick, which the counter is set to reach (tickPhase counts whole frames since the last
+    // tick there, and a note start does not reset it). Without a call the engine counts 50 Hz
+    // ticks from each note start by itself.
+    void followClock (const TickClock& clock, int frame) noexcept
+    {
+        if (! clock.onGrid())
+        {
+            gridClock = nullptr;
+            if (! (tickLength == clock.tickLength()))
+                tickLength = clock.tickLength();
+            return;
+        }
+        gridClock = &clock;
+        gridTickFrame = clock.nextTickFrame (frame);
+        tickPhase = std::floor (tickPhase);
+        tickLength = tickPhase + static_cast<double> (gridTickFrame - frame) + 1.0;
     }
 
     // Where the sequencer publishes the step it reached: the processor's playingStep unless
@@ -234,6 +257,10 @@ private:
 
     double cachedSampleRate = 0.0;
     double tickLength = 0.0;
+
+    // On the song's grid: the clock, and the frame of its block that ticks next.
+    const TickClock* gridClock = nullptr;
+    int gridTickFrame = 0;
 
     static constexpr int kNoiseTableLow = -32;
     static constexpr int kNoiseTableSize = 96;

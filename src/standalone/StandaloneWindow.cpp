@@ -19,7 +19,20 @@ VrellStandaloneWindow::VrellStandaloneWindow (const juce::String& title, juce::P
                                     settings, false, juce::String(), nullptr, channels, openEveryMidiInput)
 {
     if (settings != nullptr)
+    {
         showEditorAtWidth (settings->getIntValue (widthKey, 0));
+        tempoField.setValue (settings->getDoubleValue (tempoKey, StandaloneTempo::kDefault));
+    }
+    tempo.bpm.store (tempoField.getValue());
+    const auto keep = tempoField.onValueChange;
+    tempoField.onValueChange = [this, keep] {
+        keep();
+        if (auto* kept = pluginHolder->settings.get())
+            kept->setValue (tempoKey, tempoField.getValue());
+    };
+    juce::Component::addAndMakeVisible (tempoField);
+    giveTempo();
+    resized();
 }
 
 VrellStandaloneWindow::~VrellStandaloneWindow()
@@ -27,6 +40,29 @@ VrellStandaloneWindow::~VrellStandaloneWindow()
     if (auto* settings = pluginHolder->settings.get())
         if (auto* editor = getEditor())
             settings->setValue (widthKey, editor->getWidth());
+    // The audio thread stops before the tempo it reads goes away.
+    pluginHolder->stopPlaying();
+    if (auto* processor = getAudioProcessor())
+        processor->setPlayHead (nullptr);
+}
+
+void VrellStandaloneWindow::giveTempo()
+{
+    // Under the callback lock: the audio player puts a play head of its own on an instrument that
+    // has none for the length of a callback, and takes it off again at the end.
+    if (auto* processor = getAudioProcessor())
+    {
+        const juce::ScopedLock lock (processor->getCallbackLock());
+        processor->setPlayHead (&tempo);
+    }
+}
+
+void VrellStandaloneWindow::resized()
+{
+    juce::StandaloneFilterWindow::resized();
+    // In the title bar, after the framework's Options button.
+    const int bar = getTitleBarHeight();
+    tempoField.setBounds (76, 4, 130, juce::jmax (16, bar - 6));
 }
 
 juce::AudioProcessorEditor* VrellStandaloneWindow::getEditor() const
@@ -90,6 +126,7 @@ void VrellStandaloneWindow::askToReset()
 
                                       const int width = window->getEditor() != nullptr ? window->getEditor()->getWidth() : 0;
                                       window->resetToDefaultState();
+                                      window->giveTempo();
                                       window->showEditorAtWidth (width);
                                       if (window->onReset)
                                           window->onReset();

@@ -3,7 +3,10 @@
 // The standalone instrument's window: the framework's standalone window with two differences a
 // musician would expect. It reopens at the size it was left (the framework keeps only its
 // place), and "Reset to default state" in its Options menu asks before it wipes the bank and every
-// knob, since that cannot be undone.
+// knob, since that cannot be undone. Beside Options sits the tempo the standalone plays at, kept
+// in the settings.
+
+#include "TempoField.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -17,6 +20,8 @@ class VrellStandaloneWindow : public juce::StandaloneFilterWindow
 public:
     // The settings key that holds the window's width (its height follows from the proportions).
     static constexpr const char* widthKey = "editorWidth";
+    // The settings key that holds the tempo.
+    static constexpr const char* tempoKey = "tempo";
 
     VrellStandaloneWindow (const juce::String& title, juce::PropertySet* settings,
                            const juce::Array<PluginInOuts>& channels, bool openEveryMidiInput);
@@ -25,12 +30,19 @@ public:
     // Called after a confirmed reset has made a fresh instrument.
     std::function<void()> onReset;
 
+    void resized() override;
+
 private:
+    // The instrument (a fresh one after a reset too) hears the tempo field.
+    void giveTempo();
     // The Options button: the framework's menu, with the reset asking first.
     void buttonClicked (juce::Button*) override;
     void askToReset();
     juce::AudioProcessorEditor* getEditor() const;
     void showEditorAtWidth (int width);
+
+    StandaloneTempo tempo;
+    TempoField tempoField { tempo };
 
     JUCE_DECLARE_NON_COPYABLE (VrellStandaloneWindow)
 };

@@ -5,15 +5,21 @@ small Lua DSP script before the instrument, and exports the master bus to a floa
 channels of the export must equal, sample for sample, what vrell-render makes of the same notes
 from a MIDI file at the same rate.
 
-  ardour_session_test.py --render PROGRAM --vst3 BUNDLE --lv2 BUNDLE --work DIR [FORMAT@RATE[:PRESET] ...]
+  ardour_session_test.py --render PROGRAM --vst3 BUNDLE --lv2 BUNDLE --work DIR
+                         [FORMAT@RATE[:PRESET] | FORMAT:SONG ...]
 
 With a PRESET (a factory bank's name), Ardour must list every factory bank among the plug-in's
 presets; the session loads that one and is compared with vrell-render --bank on the same bank.
+
+A SONG (see SONGS) is a held chord arpeggiated in sixteenths under Tick Rate "Tempo", in a session
+with a tempo map: the export must equal vrell-render of a MIDI file with the same tempo map, and
+every arpeggio step must begin on the frame of its sixteenth note.
 
 Exit status 77 (skipped) only where Ardour's session runner is not installed.
 """
 
 import argparse
+import base64
 import os
 import shutil
 import struct
@@ -45,6 +51,156 @@ QUARTER_SECONDS_EXPORTED = 11
 # findings file the session script writes through line by line. A run that falls short in
 # either is repeated, a few times at most.
 ATTEMPTS = 6
+
+
+# Songs in time: a three-key chord held from the start in Arpeggio, Arp Speed 6 at 24 ticks a beat
+# (a key a sixteenth), on the factory bass "Gate Bass" (sample 12), whose six-step loop sounds for
+# three ticks and rests for three: each sixteenth's sound begins on its first tick. The tempo map
+# is (beat, BPM) points; "reopen" saves the session, closes it and exports it opened again.
+# A tempo change falls on a block boundary of the session (256 frames): a host reports a new
+# tempo from the block that begins with it, and vrell-render splits its blocks there.
+SONGS = {
+    "tempo140": {"rate": 44100, "tempos": [(0, 140)], "beats": 8},
+    "tempo97": {"rate": 48000, "tempos": [(0, 97)], "beats": 8},
+    "tempochange": {"rate": 44100, "tempos": [(0, 105), (16, 140)], "beats": 24},
+    "reopen97": {"rate": 44100, "tempos": [(0, 97)], "beats": 8, "reopen": True},
+}
+SONG_CHORD = (48, 52, 55)
+SONG_BANK = "Basses"
+SONG_SETTINGS = [("sample", "Active Sample", 12, 1, 16), ("keyMode", "Key Mode", 1, 0, 2),
+                 ("arpSpeed", "Arp Speed", 6, 1, 16), ("tickRate", "Tick Rate", 2, 0, 2),
+                 ("ticksPerBeat", "Ticks per Beat", 24, 1, 96)]
+SONG_STATE = "Vrell Tempo Test"
+
+
+def song_frame(song, beats):
+    """The frame of a song position in beats, as an exact fraction of a frame."""
+    from fractions import Fraction
+    rate, points = song["rate"], song["tempos"]
+    frame, at = Fraction(0), 0
+    for i, (beat, bpm) in enumerate(points):
+        end = points[i + 1][0] if i + 1 < len(points) else None
+        if end is None or beats <= end:
+            return frame + Fraction(beats - beat) * 60 * rate / Fraction(bpm)
+        frame += Fraction(end - beat) * 60 * rate / Fraction(bpm)
+    return frame
+
+
+def grid_frame(song, beats):
+    """The grid position rounded to the frame, a half frame to the later one."""
+    import math
+    return math.floor(song_frame(song, beats) + 0.5)
+
+
+def song_frames(song):
+    return grid_frame(song, song["beats"])
+
+
+def song_events(song):
+    """The chord's keys down at frame 0; they are released after the exported range."""
+    return [(0, 0x90, key, 100) for key in SONG_CHORD]
+
+
+def write_song_midi(path, song):
+    """The chord as a Standard MIDI File of 480 ticks a quarter note with the song's tempo map."""
+    def vlq(n):
+        out = [n & 0x7F]
+        n >>= 7
+        while n:
+            out.insert(0, 0x80 | (n & 0x7F))
+            n >>= 7
+        return bytes(out)
+
+    events = []
+    for beat, bpm in song["tempos"]:
+        micros = round(60000000 / bpm)
+        events.append((beat * 480, bytes([0xFF, 0x51, 3]) + micros.to_bytes(3, "big")))
+    for key in SONG_CHORD:
+        events.append((0, bytes([0x90, key, 100])))
+        events.append(((song["beats"] + 1) * 480, bytes([0x80, key, 0])))
+    track, now = bytearray(), 0
+    for tick, data in sorted(events, key=lambda e: e[0]):
+        track += vlq(tick - now) + data
+        now = tick
+    track += b"\x00\xff\x2f\x00"
+    with open(path, "wb") as f:
+        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480))
+        f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
+
+
+def juce_base64(data):
+    """The framework's own text form of a block of bytes (MemoryBlock::toBase64Encoding): its size,
+    a dot, then six bits a character, taken from the lowest bit of the first byte on."""
+    table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+    number = int.from_bytes(data, "little")
+    return f"{len(data)}." + "".join(table[(number >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6))
+
+
+def song_state_preset(folder):
+    """An LV2 preset bundle holding a host state of the song's parameters (no bank: the bank
+    stays the one loaded before), as the plug-in reads its host state."""
+    params = "".join(f'<PARAM id="{pid}" value="{value}"/>' for pid, _, value, _, _ in SONG_SETTINGS)
+    xml = f'<?xml version="1.0" encoding="UTF-8"?><Parameters>{params}</Parameters>'.encode() + b"\x00"
+    state = struct.pack("<II", 0x21324356, len(xml)) + xml
+    bundle = os.path.join(folder, "vrell-tempo-test.lv2")
+    os.makedirs(bundle)
+    preset = "urn:vrell:test:tempo"
+    with open(os.path.join(bundle, "manifest.ttl"), "w") as f:
+        f.write("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                f"<{preset}> a pset:Preset ; lv2:appliesTo <{LV2_URI}> ; rdfs:seeAlso <preset.ttl> .\n")
+    with open(os.path.join(bundle, "preset.ttl"), "w") as f:
+        f.write("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                f"<{preset}> a pset:Preset ; lv2:appliesTo <{LV2_URI}> ; rdfs:label \"{SONG_STATE}\" ;\n"
+                f"\tstate:state [ <{LV2_URI}:StateString> \"{juce_base64(state)}\" ] .\n")
+
+
+def song_environment(fmt, song):
+    """What session.lua reads for a song: the tempo map and the song's settings."""
+    env = {"VRELL_TEMPOS": ";".join(f"{beat}:{bpm}" for beat, bpm in song["tempos"])}
+    if fmt == "vst3":
+        env["VRELL_PARAMETERS"] = ";".join(f"{name}={(value - low) / (high - low)!r}"
+                                           for _, name, value, low, high in SONG_SETTINGS)
+    else:
+        env["VRELL_STATE"] = SONG_STATE
+    return env
+
+
+def check_song_steps(song, samples):
+    """Every sixteenth's sound lies between its first grid frame and its fourth tick's, and it sounds
+    the chord's next key (Up): the steps begin on the song's grid. Returns the faults found."""
+    faults = []
+    sixteenths = song["beats"] * 4
+    starts = [grid_frame(song, j / 4) for j in range(sixteenths + 1)]
+    rests = [grid_frame(song, j / 4 + 3 / 24) for j in range(sixteenths)]
+    silent = samples[rests[0]]
+    first_sound, last_sound, periods = [], [], []
+    for j in range(sixteenths):
+        sounding = [f for f in range(max(starts[j] - 1, 0), starts[j + 1]) if samples[f] != silent]
+        if not sounding:
+            faults.append(f"sixteenth {j} is silent")
+            continue
+        if sounding[0] < starts[j] or sounding[-1] >= rests[j]:
+            faults.append(f"sixteenth {j} sounds from frame {sounding[0]} to {sounding[-1]}, "
+                          f"outside its steps {starts[j]} to {rests[j] - 1}")
+        first_sound.append(sounding[0] - starts[j])
+        last_sound.append(rests[j] - 1 - sounding[-1])
+        edges = [f for f in range(starts[j] + 1, rests[j]) if samples[f] != samples[f - 1]]
+        periods.append((edges[-1] - edges[0]) / max(len(edges) - 1, 1) if len(edges) > 2 else 0.0)
+    # A square wave is up about half the time: over the song, some sixteenth sounds on its very
+    # first frame and some on its last, which pins the steps to those frames exactly.
+    if first_sound and min(first_sound) != 0:
+        faults.append(f"no sixteenth sounds on its first frame (earliest {min(first_sound)} frames after)")
+    if last_sound and min(last_sound) != 0:
+        faults.append(f"no sixteenth sounds up to its rest (closest {min(last_sound)} frames before)")
+    # The keys in Up order: each half period against the first key's, by the keys' distance.
+    for j, period in enumerate(periods):
+        key = SONG_CHORD[j % 3]
+        expected = periods[0] * 2 ** ((SONG_CHORD[0] - key) / 12)
+        if not (period > 0 and abs(period / expected - 1) < 0.03):
+            faults.append(f"sixteenth {j}: half period {period:.2f} frames, key {key} expects {expected:.2f}")
+    return faults
 
 
 def events_at(rate):
@@ -109,9 +265,9 @@ def read_float_wav(path):
     return None
 
 
-def prepare_home(home, lv2_dir, vst3_bundle, rate):
+def prepare_home(home, lv2_dir, vst3_bundle, events):
     """A home folder of the test's own: Ardour's configuration (the note script, the export
-    format), its plug-in cache and the VST3 search path never touch the user's."""
+    format), its plug-in cache, the VST3 search path and the LV2 presets never touch the user's."""
     shutil.rmtree(home, ignore_errors=True)
     scripts = os.path.join(home, ".config", "ardour7", "scripts")
     exports = os.path.join(home, ".config", "ardour7", "export")
@@ -119,7 +275,10 @@ def prepare_home(home, lv2_dir, vst3_bundle, rate):
     os.makedirs(exports)
     os.makedirs(os.path.join(home, ".vst3"))
     os.symlink(vst3_bundle, os.path.join(home, ".vst3", os.path.basename(vst3_bundle)))
-    events = "{\n" + "".join(f"\t{{ {f}, {s}, {k}, {v} }},\n" for f, s, k, v in events_at(rate)) + "}"
+    presets = os.path.join(home, ".lv2")
+    os.makedirs(presets)
+    song_state_preset(presets)
+    events = "{\n" + "".join(f"\t{{ {f}, {s}, {k}, {v} }},\n" for f, s, k, v in events) + "}"
     with open(os.path.join(HERE, "test_notes.lua.in")) as f:
         script = f.read().replace("@EVENTS@", events)
     with open(os.path.join(scripts, "vrell_test_notes.lua"), "w") as f:
@@ -127,7 +286,7 @@ def prepare_home(home, lv2_dir, vst3_bundle, rate):
     for name in ("float_wav.format", "float_wav.preset"):
         shutil.copy(os.path.join(HERE, name), exports)
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_CACHE_HOME=os.path.join(home, ".cache"), LV2_PATH=lv2_dir)
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), LV2_PATH=lv2_dir + os.pathsep + presets)
     # No display: the plug-in's framework, finding DISPLAY unset, would try ":0" and use any X
     # server that happens to run there (and the host die with it when that server goes away).
     env["DISPLAY"] = NO_DISPLAY
@@ -156,17 +315,18 @@ def listed_presets(findings):
                    for line in findings if line.startswith("preset: ")})
 
 
-def export_session(fmt, rate, args, log, preset=None):
+def export_session(fmt, rate, args, log, preset=None, song=None, name=None):
     """Runs the session until its export holds every frame; returns the channels' samples."""
-    work = os.path.join(args.work, f"{fmt}-{rate}" + (f"-{preset}" if preset else ""))
-    frames = QUARTER_SECONDS_EXPORTED * rate // 4
+    work = os.path.join(args.work, f"{fmt}-{rate}" + (f"-{preset}" if preset else "") + (f"-{name}" if song else ""))
+    frames = song_frames(song) if song else QUARTER_SECONDS_EXPORTED * rate // 4
+    events = song_events(song) if song else events_at(rate)
     plugin = LV2_URI if fmt == "lv2" else "Vrell"
     for attempt in range(1, ATTEMPTS + 1):
         # Every run starts from a fresh home: nothing an aborted run left behind is read again.
         # Only the bundle under test is on the LV2 path (lilv takes folders that hold bundles),
         # and without the LV2 core ontology: Ardour must take Vrell for an instrument by its ports.
         env = prepare_home(os.path.join(work, "home"), os.path.dirname(os.path.abspath(args.lv2)),
-                           args.vst3, rate)
+                           args.vst3, events)
         if fmt == "vst3":
             # Ardour's sessions see a VST3 only once its scanner has cached the bundle.
             subprocess.run(["/usr/lib/ardour7/ardour-vst3-scanner", "-f",
@@ -180,37 +340,64 @@ def export_session(fmt, rate, args, log, preset=None):
         marker = f"--- {fmt} at {rate} Hz, preset {preset}, run {attempt}\n"
         log.write(marker.encode())
         log.flush()
-        try:
-            status = subprocess.run(["ardour7-lua", os.path.join(HERE, "session.lua"), fmt, plugin,
-                                     str(rate), session, exported, str(frames)]
-                                    + ([preset, "|".join(["Default"] + [n for _, n in factory_banks()])] if preset else []),
-                                    env=env, stdout=log, stderr=subprocess.STDOUT, timeout=60).returncode
-        except subprocess.TimeoutExpired:
-            status = "timed out"   # a hang while closing counts as the abort does
+        command = ["ardour7-lua", os.path.join(HERE, "session.lua"), fmt, plugin, str(rate), session, exported,
+                   str(frames)] + ([preset, "|".join(["Default"] + [n for _, n in factory_banks()])] if preset else [])
+        extra = song_environment(fmt, song) if song else {}
+        if song and song.get("reopen"):
+            # Set up and saved by one run, exported by another that opens it.
+            status = run_session(command, dict(env, **extra, VRELL_SESSION="save"), log)
+            saved = "saved" in read_findings(exported)
+            print(f"{fmt} {name}, run {attempt}: saved: exit status {status}" + ("" if saved else ", not saved"))
+            if not saved:
+                if isinstance(status, int) and status > 0:
+                    session_failed(fmt, rate, log)
+                continue
+            os.remove(os.path.join(exported, "findings.txt"))
+            extra = {"VRELL_SESSION": "open"}
+        status = run_session(command, dict(env, **extra), log)
         wavs = [os.path.join(exported, f) for f in os.listdir(exported) if f.endswith(".wav")]
         result = read_float_wav(wavs[0]) if len(wavs) == 1 else None
         held = len(result[2][0]) if result else 0
         findings = read_findings(exported)
         # With a preset, the script notes the loaded preset after every listed one: that line
         # shows the listing whole.
-        found = not preset or any(line.startswith("loaded preset: ") for line in findings)
+        # (A session opened again loads no preset: the first run did.)
+        listing = preset and not (song and song.get("reopen"))
+        found = not listing or any(line.startswith("loaded preset: ") for line in findings)
+        if song:
+            found = found and any(line.startswith("exported ") for line in findings)
         print(f"{fmt} at {rate} Hz, run {attempt}: exit status {status}, "
               f"{held} of {frames} frames exported" + ("" if found else ", the preset findings incomplete"))
         if result and held >= frames and found:
-            if preset:
+            if listing:
                 labels = listed_presets(findings)
                 missing = [name for _, name in factory_banks() if name not in labels]
                 print(f"{fmt}: Ardour lists {len(labels)} presets: {', '.join(labels)}")
                 if missing:
                     sys.exit(f"{fmt} at {rate} Hz: Ardour does not list the factory banks {missing}")
+            if song and song.get("reopen"):
+                opened = [line for line in findings if line.startswith("opened at ")]
+                print(f"{fmt} {name}: {opened[0] if opened else 'no tempo noted on opening'}")
             return result
         if isinstance(status, int) and status > 0:
             # The session script stopped at one of its checks: no point running it again.
-            log.flush()
-            with open(log.name, "rb") as f:
-                print(b"".join(f.readlines()[-15:]).decode(errors="replace"))
-            sys.exit(f"{fmt} at {rate} Hz: the session failed (log: {log.name})")
+            session_failed(fmt, rate, log)
     sys.exit(f"{fmt} at {rate} Hz: no complete export in {ATTEMPTS} runs (log: {log.name})")
+
+
+def run_session(command, env, log):
+    """One run of the session runner: its exit status, or "timed out"."""
+    try:
+        return subprocess.run(command, env=env, stdout=log, stderr=subprocess.STDOUT, timeout=60).returncode
+    except subprocess.TimeoutExpired:
+        return "timed out"   # a hang while closing counts as the abort does
+
+
+def session_failed(fmt, rate, log):
+    log.flush()
+    with open(log.name, "rb") as f:
+        print(b"".join(f.readlines()[-15:]).decode(errors="replace"))
+    sys.exit(f"{fmt} at {rate} Hz: the session failed (log: {log.name})")
 
 
 def rendered(rate, args, preset=None):
@@ -227,6 +414,40 @@ def rendered(rate, args, preset=None):
     channels, wav_rate, samples = read_float_wav(wav)
     assert channels == 1 and wav_rate == rate
     return samples[0]
+
+
+def rendered_song(name, song, args):
+    midi = os.path.join(args.work, f"{name}.mid")
+    write_song_midi(midi, song)
+    wav = os.path.join(args.work, f"render-{name}.wav")
+    bank = [f for f, shown in factory_banks() if shown == SONG_BANK][0]
+    settings = []
+    for pid, _, value, _, _ in SONG_SETTINGS:
+        settings += ["--set", f"{pid}={value}"]
+    subprocess.run([args.render, midi, "--rate", str(song["rate"]), "--bits", "32", "-o", wav,
+                    "--bank", os.path.join(EXAMPLES, bank)] + settings, check=True)
+    channels, wav_rate, samples = read_float_wav(wav)
+    assert channels == 1 and wav_rate == song["rate"]
+    return samples[0]
+
+
+def compare(fmt, rate, label, exported, expected, frames):
+    """Both channels of an export against vrell-render; returns the number of failures."""
+    channels, wav_rate, samples = exported
+    if channels != 2 or wav_rate != rate:
+        print(f"FAIL {fmt} at {rate} Hz: exported {channels} channels at {wav_rate} Hz")
+        return 1
+    failures = 0
+    for c in range(2):
+        got = samples[c][:frames]
+        differing = [i for i in range(frames) if got[i] != expected[i]]
+        if differing:
+            first = differing[0]
+            print(f"FAIL {fmt} at {rate} Hz{label}, channel {c + 1}: {len(differing)} of {frames} "
+                  f"frames differ, first at frame {first} "
+                  f"(exported {got[first]!r}, rendered {expected[first]!r})")
+            failures += 1
+    return failures
 
 
 def main():
@@ -248,6 +469,22 @@ def main():
     started = time.monotonic()
     with open(os.path.join(args.work, "ardour.log"), "wb") as log:
         for run in args.runs:
+            if "@" not in run:
+                fmt, name = run.split(":")
+                song = SONGS[name]
+                rate, frames = song["rate"], song_frames(song)
+                expected = rendered_song(name, song, args)
+                faults = check_song_steps(song, expected[:frames])
+                for fault in faults:
+                    print(f"FAIL vrell-render {name}: {fault}")
+                failures += len(faults)
+                exported = export_session(fmt, rate, args, log, SONG_BANK, song, name)
+                failed = compare(fmt, rate, f", {name}", exported, expected, frames)
+                failures += failed
+                if not failed and not faults:
+                    print(f"{fmt} {name}: both channels equal vrell-render for all {frames} frames; "
+                          f"every sixteenth steps on its grid frame")
+                continue
             fmt, rate = run.split("@")
             rate, _, preset = rate.partition(":")
             rate, preset = int(rate), preset or None

@@ -8,8 +8,18 @@
 -- What the run finds goes, line by line, to EXPORT_DIR/findings.txt, written through at once:
 -- the runner may abort while it closes the session, and what sat in its output buffer is lost.
 -- The last line, "exported FRAMES frames", says that the run got as far as the export's end.
+--
+-- Songs in time (read from the environment, each optional):
+--   VRELL_TEMPOS      the tempo map: "BEAT:BPM" points separated by ";", from beat 0
+--   VRELL_PARAMETERS  "NAME=VALUE" pairs separated by ";": plug-in parameters by the name Ardour
+--                     shows, each set to its normalised VALUE (VST3 lists them)
+--   VRELL_STATE       the label of a further preset to load (LV2: a state of parameters)
+--   VRELL_SESSION     "save": set the session up, save it and stop ("saved" is its last finding);
+--                     "open": open the saved session instead of making one, then export.
 local format, plugin, rate, session_dir, export_dir, frames, preset =
 	arg[1], arg[2], tonumber (arg[3]), arg[4], arg[5], tonumber (arg[6]), arg[7]
+if preset == "" then preset = nil end
+local phase = os.getenv ("VRELL_SESSION")
 
 local findings = assert (io.open (export_dir .. "/findings.txt", "w"), "findings file not opened")
 local function note (line)
@@ -22,7 +32,53 @@ assert (AudioEngine:set_backend ("None (Dummy)", "", ""), "no dummy backend")
 AudioEngine:set_sample_rate (rate)
 AudioEngine:set_buffer_size (256)
 assert (AudioEngine:start (false) == 0, "audio engine did not start")
+
+local function control_index (vrell, label)
+	local n = 0
+	for i = 0, vrell:parameter_count () - 1 do
+		if vrell:parameter_is_input (i) and vrell:parameter_is_control (i) then
+			local _, pd = vrell:get_parameter_descriptor (i, ARDOUR.ParameterDescriptor ())
+			if pd[2].label == label then return n end
+			n = n + 1
+		end
+	end
+	return nil
+end
+
+local function export_master ()
+	local export = Session:simple_export ()
+	export:set_name ("master")
+	export:set_folder (export_dir)
+	export:set_range (0, frames)
+	assert (export:set_preset ("8f0b7c52-3e0c-4f7e-a2a8-0c6f1d9e4b21"), "export preset not found")
+	assert (export:check_outputs (), "nothing to export")
+	assert (export:run_export (), "export failed")
+	note ("exported " .. frames .. " frames")
+	findings:close ()
+	close_session ()
+end
+
+if phase == "open" then
+	assert (load_session (session_dir, "vrell"), "saved session not opened")
+	local tempo = Temporal.TempoMap.read ():quarters_per_minute_at (Temporal.timepos_t (0))
+	note ("opened at " .. tempo .. " BPM")
+	export_master ()
+	return
+end
+
 assert (create_session (session_dir, "vrell", rate), "session not created")
+
+local tempos = os.getenv ("VRELL_TEMPOS")
+if tempos then
+	local map = Temporal.TempoMap.write_copy ()
+	for beat, bpm in string.gmatch (tempos, "([%d.]+):([%d.]+)") do
+		local at = tonumber (beat) == 0 and Temporal.timepos_t (0)
+			or Temporal.timepos_t.from_ticks (math.floor (tonumber (beat) * 1920 + 0.5))
+		map:set_tempo (Temporal.Tempo (tonumber (bpm), tonumber (bpm), 4), at)
+	end
+	Temporal.TempoMap.update (map)
+	note ("tempo map: " .. tempos)
+end
 
 local type = (format == "lv2") and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
 local info = ARDOUR.LuaAPI.new_plugin_info (plugin, type)
@@ -65,13 +121,39 @@ if preset then
 	note ("loaded preset: " .. vrell:last_preset ().label)
 end
 
-local export = Session:simple_export ()
-export:set_name ("master")
-export:set_folder (export_dir)
-export:set_range (0, frames)
-assert (export:set_preset ("8f0b7c52-3e0c-4f7e-a2a8-0c6f1d9e4b21"), "export preset not found")
-assert (export:check_outputs (), "nothing to export")
-assert (export:run_export (), "export failed")
-note ("exported " .. frames .. " frames")
-findings:close ()
-close_session ()
+local parameters = os.getenv ("VRELL_PARAMETERS")
+if parameters then
+	local vrell = instrument:plugin (0)
+	for name, value in string.gmatch (parameters, "([^=;]+)=([^;]+)") do
+		local index = control_index (vrell, name)
+		assert (index, "no parameter " .. name)
+		assert (ARDOUR.LuaAPI.set_processor_param (track:nth_plugin (1), index, tonumber (value)),
+			"parameter " .. name .. " not set")
+		note ("set " .. name .. " to " .. value)
+	end
+end
+
+local state = os.getenv ("VRELL_STATE")
+if state then
+	local vrell = instrument:plugin (0)
+	local record = vrell:preset_by_label (state)
+	assert (record and record.valid, "no preset " .. state)
+	assert (vrell:load_preset (record), "preset " .. state .. " not loaded")
+	note ("loaded state: " .. state)
+end
+
+-- A VST3 host hands parameter changes to the plug-in in its next process cycles; the export
+-- must not start before they have been delivered (on a busy machine a cycle may come late).
+if parameters or state then
+	ARDOUR.LuaAPI.usleep (300000)
+end
+
+if phase == "save" then
+	assert (Session:save_state ("", false, false, false, false, false) == 0, "session not saved")
+	note ("saved")
+	findings:close ()
+	close_session ()
+	return
+end
+
+export_master ()

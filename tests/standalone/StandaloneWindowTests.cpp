@@ -151,3 +151,51 @@ TEST_F (StandaloneWindow, ResetAsksFirstAndWipesOnlyOnReset)
         EXPECT_EQ (editor().getWidth(), 1275) << "the window keeps its size";
     }
 }
+
+namespace
+{
+// The tempo the instrument hears from the standalone: no song position, no transport.
+double heardTempo (VrellAudioProcessor& processor)
+{
+    auto* head = processor.getPlayHead();
+    if (head == nullptr)
+        return 0.0;
+    const auto position = head->getPosition();
+    EXPECT_TRUE (position.hasValue() && ! position->getIsPlaying() && ! position->getPpqPosition().hasValue());
+    return position.hasValue() ? position->getBpm().orFallback (0.0) : 0.0;
+}
+
+juce::Slider* tempoField (juce::Component& window)
+{
+    return dynamic_cast<juce::Slider*> (window.findChildWithID ("tempo"));
+}
+
+TEST_F (StandaloneWindow, TheTempoFieldIsTheHostTempoAndIsKept)
+{
+    if (! open())
+        GTEST_SKIP() << "no display";
+    auto* field = tempoField (*window);
+    ASSERT_NE (field, nullptr);
+    EXPECT_TRUE (field->isShowing());
+    EXPECT_EQ (field->getValue(), 125.0) << "a first start plays at 125 BPM";
+    EXPECT_EQ (heardTempo (processor()), 125.0);
+    EXPECT_FALSE (field->getBounds().intersects (window->getContentComponent()->getBounds()))
+        << "the field leaves the editor alone";
+
+    field->setValue (97.0, juce::sendNotificationSync);
+    EXPECT_EQ (heardTempo (processor()), 97.0);
+    window.reset();
+
+    ASSERT_TRUE (open());
+    ASSERT_NE (tempoField (*window), nullptr);
+    EXPECT_EQ (tempoField (*window)->getValue(), 97.0) << "kept in the settings";
+    EXPECT_EQ (heardTempo (processor()), 97.0);
+
+    // A fresh instrument after a reset hears it too.
+    auto* box = chooseReset();
+    ASSERT_NE (box, nullptr);
+    findButton (*box, "Reset")->triggerClick();
+    runMessageLoop (200);
+    EXPECT_EQ (heardTempo (processor()), 97.0);
+}
+} // namespace

@@ -243,6 +243,8 @@ juce::String usageText()
     return juce::String ("Usage: vrell-render [options] SONG.mid\n"
            "\n"
            "Plays a Standard MIDI File through Vrell, exactly as the plug-in would, and writes a WAV file.\n"
+           "The file's tempo map (120 BPM without set-tempo events) is the song's tempo and position, as a\n"
+           "DAW playing the song gives them: --set tickRate=Tempo puts the sequencer's ticks on its beat.\n"
            "\n"
            "Options:\n"
            "  -o, --output FILE        the WAV file to write (default: SONG.wav in the current folder)\n"

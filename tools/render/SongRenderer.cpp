@@ -1,5 +1,7 @@
 #include "SongRenderer.h"
 
+#include "TempoMap.h"
+
 #include "PluginProcessor.h"
 #include "bank/BankFiles.h"
 #include "bank/Documents.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vrell::render
 {
@@ -34,7 +37,8 @@ namespace
 
     juce::String quotedPath (const juce::File& file) { return file.getFullPathName().quoted(); }
 
-    juce::String readMidi (const juce::File& file, double sampleRate, std::vector<TimedEvent>& events)
+    juce::String readMidi (const juce::File& file, double sampleRate, std::vector<TimedEvent>& events,
+                           std::optional<TempoMap>& tempoMap)
     {
         if (! file.existsAsFile())
             return "cannot read MIDI file " + quotedPath (file) + ": no such file";
@@ -47,7 +51,10 @@ namespace
         if (! midi.readFrom (stream, true))
             return quotedPath (file) + " is not a Standard MIDI File";
 
-        midi.convertTimestampTicksToSeconds();
+        // The events are timed by the tempo map the processor hears (SMPTE time has none).
+        tempoMap.emplace (midi, sampleRate);
+        if (! tempoMap->metrical())
+            midi.convertTimestampTicksToSeconds();
 
         juce::MidiMessageSequence song;
         for (int t = 0; t < midi.getNumTracks(); ++t)
@@ -56,7 +63,7 @@ namespace
         for (const auto* holder : song)
         {
             const auto& message = holder->message;
-            const double seconds = message.getTimeStamp();
+            const double seconds = tempoMap->metrical() ? tempoMap->secondsAt (message.getTimeStamp()) : message.getTimeStamp();
             if (! (seconds >= 0.0 && seconds <= kLongestSong))
                 return quotedPath (file) + " has events outside 0 to 4 hours: its timing cannot be played";
 
@@ -125,6 +132,28 @@ namespace
     {
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
     }
+
+    // The transport as a host that plays the song from its start tells it, block by block.
+    class SongPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        explicit SongPlayHead (double rate) : sampleRate (rate) {}
+
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
+
+        void moveTo (const TempoMap::Point& point)
+        {
+            info.setIsPlaying (true);
+            info.setBpm (point.tempo);
+            info.setPpqPosition (point.beats);
+            info.setTimeInSamples (point.frame);
+            info.setTimeInSeconds (static_cast<double> (point.frame) / sampleRate);
+        }
+
+    private:
+        double sampleRate;
+        PositionInfo info;
+    };
 } // namespace
 
 juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& callbacks, RenderReport& report)
@@ -134,7 +163,8 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
 
     // Everything that can be wrong with the input is found before the output is touched.
     std::vector<TimedEvent> events;
-    if (auto error = readMidi (settings.midiFile, sampleRate, events); error.isNotEmpty())
+    std::optional<TempoMap> tempoMap;
+    if (auto error = readMidi (settings.midiFile, sampleRate, events, tempoMap); error.isNotEmpty())
         return error;
 
     const bool withBank = settings.bankFile != juce::File();
@@ -194,6 +224,8 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
 
     processor.setRateAndBufferSizeDetails (sampleRate, kBlockSize);
     processor.prepareToPlay (sampleRate, kBlockSize);
+    SongPlayHead playHead (sampleRate);
+    processor.setPlayHead (&playHead);
 
     juce::AudioBuffer<float> buffer (2, kBlockSize);
     juce::MidiBuffer midi;
@@ -207,9 +239,11 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
         for (; nextChange < changes.size() && changes[nextChange].frame <= start; ++nextChange)
             setParameter (*changes[nextChange].parameter, changes[nextChange].value);
 
-        juce::int64 end = std::min (start + kBlockSize, totalFrames);
+        // A host reports a new tempo from the block it begins in.
+        juce::int64 end = std::min<juce::int64> ({ start + kBlockSize, totalFrames, tempoMap->nextChangeAfter (start) });
         if (nextChange < changes.size())
             end = std::min (end, changes[nextChange].frame);
+        playHead.moveTo (tempoMap->at (start));
         const int length = static_cast<int> (end - start);
 
         midi.clear();
@@ -227,6 +261,7 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
             callbacks.progress (static_cast<double> (start) / static_cast<double> (totalFrames));
     }
 
+    processor.setPlayHead (nullptr);
     writer.reset(); // completes the header and closes the file
     if (! temporary.overwriteTargetFileWithTemporary())
         return "cannot write " + quotedPath (outputFile) + ": renaming the finished file into place failed";
