@@ -369,28 +369,32 @@ int VrellEngine::renderRest (double frequency, double gate, int sampleIndex, int
                              const EngineParameters& p, float* out, int maxFrames, double pitchFactor,
                              const VoiceExpression& expression) noexcept
 {
-    // Under a vibrato the pitch moves on every frame: each one is a frame of its own.
-    if (expression.vibratoCents > 0.0)
-    {
-        int done = 0;
-        while (done < maxFrames && tickPhase + 1.0 < tickLength)
-            out[done++] = processSample (frequency, gate, false, sampleIndex, ornamentSlot, p, pitchFactor, expression);
-        return done;
-    }
-
-    const double sounding = frequency * pitchFactor;
-
     // Up to the next tick, full frames until the plan holds (the frame after a tick reads the
-    // new step), then the generators alone.
+    // new step), then the generators alone. Under a vibrato the sounding frequency holds only
+    // until the vibrato works its factor out afresh: that frame is a frame of its own.
+    const bool withVibrato = expression.vibratoCents > 0.0;
     const int si = std::clamp (sampleIndex, 0, kNumSamples - 1);
     int done = 0;
     while (done < maxFrames && tickPhase + 1.0 < tickLength)
     {
+        int room = maxFrames - done;
+        double sounding = frequency * pitchFactor;
+        if (withVibrato)
+        {
+            const int64_t held = vibrato.framesHeld (expression.vibratoCents, expression.vibratoDelay);
+            if (held == 0)
+            {
+                out[done++] = processSample (frequency, gate, false, sampleIndex, ornamentSlot, p, pitchFactor, expression);
+                continue;
+            }
+            room = held < room ? static_cast<int> (held) : room;
+            sounding *= vibrato.factor (expression.vibratoCents, expression.vibratoDelay, sampleRate);
+        }
+
         if (plan.valid && sounding == lastFrequency && frequency == lastNoteFrequency && gate == lastGate
             && readCells (si, ornamentSlot) == plan.cells)
         {
-            const int n = stage == nullptr ? renderSteady (out + done, maxFrames - done)
-                                           : renderSteadyClean (out + done, maxFrames - done);
+            const int n = stage == nullptr ? renderSteady (out + done, room) : renderSteadyClean (out + done, room);
             vibrato.advance (n);
             done += n;
         }
