@@ -30,6 +30,9 @@ inline constexpr PlaySetting kPlaySettings[] = {
     // Time
 
     // Expression
-
+    { PlayGroup::expression, ParamIDs::velocityDepth },
+    { PlayGroup::expression, ParamIDs::vibratoDepth },
+    { PlayGroup::expression, ParamIDs::vibratoRate },
+    { PlayGroup::expression, ParamIDs::vibratoDelay },
 };
 } // namespace vrell

@@ -65,6 +65,32 @@ if preset then
 	note ("loaded preset: " .. vrell:last_preset ().label)
 end
 
+-- Settings a test case asks for (expression_case.py): a VST3's parameters by their names, set to
+-- values normalised to 0..1 ("Name=value;..." in VRELL_TEST_SETTINGS); an LV2's by loading the
+-- state preset labelled VRELL_TEST_STATE_PRESET, since its parameters are no ports Ardour sets.
+local function apply_test_settings (vrell)
+	for name, value in string.gmatch (os.getenv ("VRELL_TEST_SETTINGS") or "", "([^=;]+)=([^;]+)") do
+		local found = false
+		for i = 0, vrell:parameter_count () - 1 do
+			if vrell:parameter_label (i) == name then
+				assert (ARDOUR.LuaAPI.set_plugin_insert_param (instrument, i, tonumber (value)),
+					"parameter " .. name .. " not set")
+				note ("set " .. name .. " to " .. value)
+				found = true
+			end
+		end
+		assert (found, "no parameter " .. name)
+	end
+	local label = os.getenv ("VRELL_TEST_STATE_PRESET")
+	if label and label ~= "" then
+		local record = vrell:preset_by_label (label)
+		assert (record and record.valid, "no state preset " .. label)
+		assert (vrell:load_preset (record), "state preset " .. label .. " not loaded")
+		note ("loaded state preset: " .. label)
+	end
+end
+apply_test_settings (instrument:plugin (0))
+
 local export = Session:simple_export ()
 export:set_name ("master")
 export:set_folder (export_dir)
