@@ -146,8 +146,8 @@ inline constexpr ParameterInfo kParameters[] = {
     { ParamIDs::keyMode, "Key Mode", ParameterKind::choice, 0, 2, 0, 3, nullptr, nullptr, true, "", kKeyModeNames, true },
     { ParamIDs::arpSpeed, "Arp Speed", ParameterKind::whole, 1, 16, 1, 3, nullptr, nullptr, true, "ticks", {}, true },
     { ParamIDs::arpOrder, "Arp Order", ParameterKind::choice, 0, 3, 0, 3, nullptr, nullptr, true, "", kArpOrderNames, true },
-    // The tempo's two settings come before these four (Tick Rate, Ticks per Beat).
-    // Expression: automatable, saved only away from their defaults, which change nothing.
+    // Expression, 24 to 27 once the tempo's Tick Rate and Ticks per Beat (22, 23) stand before
+    // them. Automatable, saved only away from their defaults, which change nothing.
     { ParamIDs::velocityDepth, "Velocity", ParameterKind::whole, 0, 15, 0, 4, nullptr, nullptr, true, "steps", {}, true },
     { ParamIDs::vibratoDepth, "Vibrato Depth", ParameterKind::whole, 0, 100, 0, 4, nullptr, nullptr, true, "cents", {}, true },
     { ParamIDs::vibratoRate, "Vibrato Rate", ParameterKind::continuous, 50, 1200, 550, 4, nullptr, nullptr, true, "Hz", {}, true },
