@@ -34,6 +34,18 @@ namespace
                 (float) info.defaultValue, attributes);
         }
 
+        if (info.kind == ParameterKind::continuous)
+        {
+            const auto attributes = juce::AudioParameterFloatAttributes()
+                                        .withAutomatable (info.automatable)
+                                        .withLabel (info.label)
+                                        .withStringFromValueFunction ([] (float value, int) { return hundredthsText (value); });
+            return std::make_unique<juce::AudioParameterFloat> (
+                id, info.name,
+                juce::NormalisableRange<float> ((float) plainMinimum (info), (float) plainMaximum (info)),
+                (float) plainDefault (info), attributes);
+        }
+
         if (info.kind == ParameterKind::choice)
         {
             juce::StringArray names;

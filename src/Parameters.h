@@ -49,6 +49,12 @@ namespace ParamIDs
     // What the sequencer's ticks keep time with: a fixed rate, or the host's tempo.
     inline constexpr const char* tickRate = "tickRate";
     inline constexpr const char* ticksPerBeat = "ticksPerBeat";
+    // Playing with feeling: how far velocity lowers a key's volume, and the vibrato that the
+    // modulation wheel and the channel pressure deepen.
+    inline constexpr const char* velocityDepth = "velocityDepth";
+    inline constexpr const char* vibratoDepth = "vibratoDepth";
+    inline constexpr const char* vibratoRate = "vibratoRate";
+    inline constexpr const char* vibratoDelay = "vibratoDelay";
 } // namespace ParamIDs
 
 // The parameter tree's type: the tag of its XML in the host state, read back from the tree.
@@ -77,9 +83,11 @@ juce::String perfectTuneText (bool value);
 juce::String hundredthsText (float value);
 
 // A juce::AudioParameterInt, a juce::AudioParameterBool, a juce::AudioParameterFloat in steps of
-// 0.01 whose text shows two decimals, or a juce::AudioParameterChoice of named values (its raw
-// value is the index of the name, 0 up to maximum).
-enum class ParameterKind { whole, toggle, hundredths, choice };
+// 0.01 whose text shows two decimals, a juce::AudioParameterChoice of named values (its raw
+// value is the index of the name, 0 up to maximum), or a juce::AudioParameterFloat over a
+// continuous range whose text shows two decimals: a `continuous` row gives its minimum, maximum
+// and default in hundredths (50 for 0.5), since they need not be whole.
+enum class ParameterKind { whole, toggle, hundredths, choice, continuous };
 
 // A choice's names, in the order of their values; a table of names gives its own count.
 struct ChoiceNames
@@ -147,9 +155,24 @@ inline constexpr ParameterInfo kParameters[] = {
     // (24 at 125 beats a minute are the fifty). Automatable, saved only away from 50 Hz and 24.
     { ParamIDs::tickRate, "Tick Rate", ParameterKind::choice, 0, 2, 0, 4, nullptr, nullptr, true, "", kTickRateNames, true },
     { ParamIDs::ticksPerBeat, "Ticks per Beat", ParameterKind::whole, 1, 96, 24, 4, nullptr, nullptr, true, "ticks", {}, true },
+    // Expression: how velocity lowers a key and the vibrato. Automatable, saved only away from
+    // their defaults, which change nothing.
+    { ParamIDs::velocityDepth, "Velocity", ParameterKind::whole, 0, 15, 0, 4, nullptr, nullptr, true, "steps", {}, true },
+    { ParamIDs::vibratoDepth, "Vibrato Depth", ParameterKind::whole, 0, 100, 0, 4, nullptr, nullptr, true, "cents", {}, true },
+    { ParamIDs::vibratoRate, "Vibrato Rate", ParameterKind::continuous, 50, 1200, 550, 4, nullptr, nullptr, true, "Hz", {}, true },
+    { ParamIDs::vibratoDelay, "Vibrato Delay", ParameterKind::continuous, 0, 200, 0, 4, nullptr, nullptr, true, "s", {}, true },
 };
 
 inline constexpr int kNumParameters = static_cast<int> (std::size (kParameters));
+
+// A row's ends and default as the parameter's own (plain) values.
+constexpr double plainValueOf (const ParameterInfo& info, int tableValue) noexcept
+{
+    return info.kind == ParameterKind::continuous ? tableValue / 100.0 : static_cast<double> (tableValue);
+}
+constexpr double plainMinimum (const ParameterInfo& info) noexcept { return plainValueOf (info, info.minimum); }
+constexpr double plainMaximum (const ParameterInfo& info) noexcept { return plainValueOf (info, info.maximum); }
+constexpr double plainDefault (const ParameterInfo& info) noexcept { return plainValueOf (info, info.defaultValue); }
 
 // The table position of an ID, or -1; evaluated while compiling where the ID is a constant.
 constexpr int parameterIndex (const char* id) noexcept

@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "editor/ControllerIndicator.h"
 
 #include "BinaryData.h"
 
@@ -54,6 +55,10 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     indexKnobs.onPick = [this] { trackerGrid.repaint(); };
     logoColumn.onPlayButton = [this] { setPlayPanelVisible (! playPanel.isVisible()); };
     playPanel.onClose = [this] { setPlayPanelVisible (false); };
+    playPanel.addIndicator (vrell::PlayGroup::expression,
+                            std::make_unique<ControllerIndicator> (audioProcessor.shownModulationWheel,
+                                                                   audioProcessor.shownPedal),
+                            64);
 
     const std::pair<juce::Component*, const char*> componentIDs[] = {
         { &designSurface, "designSurface" }, { &upperPanel, "upperPanel" }, { &soundPanel, "lowerPanel" },

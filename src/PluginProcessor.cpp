@@ -96,6 +96,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
     followKeyMode();
+    followExpression();
     const bool mono = keyAssignment.mode() == vrell::KeyMode::mono;
     followOutputMode();
     followTime (numFrames);
@@ -125,6 +126,33 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         lastSample = left[numFrames - 1];
     if (right != nullptr)
         std::copy (left, left + numFrames, right);
+    showControllers();
+}
+
+void VrellAudioProcessor::followExpression() noexcept
+{
+    velocityDepth = vrell::parameterToInt (parameterValues[kVelocityDepthValue]->load());
+    expressionSettings.vibratoCents = parameterValues[kVibratoDepthValue]->load();
+    expressionSettings.vibratoRate = parameterValues[kVibratoRateValue]->load();
+    expressionSettings.vibratoDelay = parameterValues[kVibratoDelayValue]->load();
+}
+
+vrell::VoiceExpression VrellAudioProcessor::expressionFor (int velocity) const noexcept
+{
+    vrell::VoiceExpression expression = expressionSettings;
+    expression.volumeDrop = vrell::velocityVolumeDrop (velocityDepth, velocity);
+    expression.vibratoCents = vrell::vibratoDepthCents (expressionSettings.vibratoCents, midiInput.modulationWheel(),
+                                                        midiInput.pressure());
+    return expression;
+}
+
+void VrellAudioProcessor::showControllers() noexcept
+{
+    const auto wheel = static_cast<float> (midiInput.modulationWheel());
+    if (shownModulationWheel.load (std::memory_order_relaxed) != wheel)
+        shownModulationWheel.store (wheel, std::memory_order_relaxed);
+    if (shownPedal.load (std::memory_order_relaxed) != midiInput.pedalDown())
+        shownPedal.store (midiInput.pedalDown(), std::memory_order_relaxed);
 }
 
 void VrellAudioProcessor::followOutputMode() noexcept
@@ -179,14 +207,15 @@ int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames, i
     const vrell::EngineParameters& p = followParameters();
     engine.followClock (tickClock, frame);
     const double gate = noteStack.noteGate ? 1.0 : 0.0;
+    const auto expression = expressionFor (noteStack.currentVelocity);
     if (! outputStage.running())
         return engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
-                                 vrell::ornamentSlotFor (p), p, out, maxFrames, midiInput.pitchFactor());
+                                 vrell::ornamentSlotFor (p), p, out, maxFrames, midiInput.pitchFactor(), expression);
 
     const int done = engine.renderRun (noteStack.frequency(), gate, triggered, vrell::sampleIndexFor (p),
                                        vrell::ornamentSlotFor (p), p, out,
                                        std::min (maxFrames, vrell::OutputStage::kMaxRun), midiInput.pitchFactor(),
-                                       outputStage, 0);
+                                       outputStage, 0, expression);
     outputStage.finishRun (out, done);
     return done;
 }
@@ -225,13 +254,15 @@ int VrellAudioProcessor::renderVoice (int i, const vrell::EngineParameters& p, f
         keyAssignment.tick();
 
     const double factor = v.ratio * midiInput.pitchFactor();
+    const auto expression = expressionFor (v.velocity);
     const bool struck = keyAssignment.takeStrike (i);
     auto& stage = stageOf (i);
     if (! stage.running())
         return voice.renderRun (v.frequency, gate, struck, vrell::sampleIndexFor (p), vrell::ornamentSlotFor (p), p, out,
-                                maxFrames, factor);
+                                maxFrames, factor, expression);
     return voice.renderRun (v.frequency, gate, struck, vrell::sampleIndexFor (p), vrell::ornamentSlotFor (p), p, out,
-                            std::min (maxFrames, vrell::OutputStage::kMaxRun - stageFrame), factor, stage, stageFrame);
+                            std::min (maxFrames, vrell::OutputStage::kMaxRun - stageFrame), factor, stage, stageFrame,
+                            expression);
 }
 
 // Arpeggio: voice 0 alone. Poly: each voice over the same frames, a stage's run at a time, added
@@ -282,14 +313,16 @@ float VrellAudioProcessor::processVoicesSample (int sampleIndex, int ornamentSlo
         if (keyAssignment.mode() == vrell::KeyMode::arpeggio && voice.nextFrameRunsTick (gate, v.struck))
             keyAssignment.tick();
 
+        const auto expression = expressionFor (v.velocity);
         const bool struck = keyAssignment.takeStrike (i);
         auto& stage = stageOf (i);
         float value = 0.0f;
         if (! stage.running())
-            value = voice.processSample (v.frequency, gate, struck, sampleIndex, ornamentSlot, p, v.ratio * bend);
+            value = voice.processSample (v.frequency, gate, struck, sampleIndex, ornamentSlot, p, v.ratio * bend, expression);
         else
         {
-            value = voice.processSample (v.frequency, gate, struck, sampleIndex, ornamentSlot, p, v.ratio * bend, stage, 0);
+            value = voice.processSample (v.frequency, gate, struck, sampleIndex, ornamentSlot, p, v.ratio * bend, stage, 0,
+                                         expression);
             stage.finishRun (&value, 1);
         }
         sum = i == 0 ? value : sum + value;
@@ -314,6 +347,7 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
     followKeyMode();
+    followExpression();
     const bool mono = keyAssignment.mode() == vrell::KeyMode::mono;
     followOutputMode();
     followTime (numFrames);
@@ -335,11 +369,12 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
             value = processVoicesSample (sampleIndex, ornamentSlot, j);
         else if (! outputStage.running())
             value = processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
-                                   midiInput.pitchFactor());
+                                   midiInput.pitchFactor(), expressionFor (noteStack.currentVelocity));
         else
         {
             value = engine.processSample (noteStack.frequency(), gate, triggered, sampleIndex, ornamentSlot,
-                                          loadParameters(), midiInput.pitchFactor(), outputStage, 0);
+                                          loadParameters(), midiInput.pitchFactor(), outputStage, 0,
+                                          expressionFor (noteStack.currentVelocity));
             outputStage.finishRun (&value, 1);
         }
 
@@ -352,6 +387,7 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     // As processBlock keeps it: the last sample a channel received.
     if (left != nullptr && numFrames > 0)
         lastSample = left[numFrames - 1];
+    showControllers();
 }
 
 vrell::EngineParameters VrellAudioProcessor::loadParameters() const noexcept
@@ -389,9 +425,11 @@ const vrell::EngineParameters& VrellAudioProcessor::followParameters() noexcept
 }
 
 float VrellAudioProcessor::processSample (double frequency, double gate, bool triggered, int sampleIndex,
-                                          int ornamentSlot, double pitchFactor) noexcept
+                                          int ornamentSlot, double pitchFactor,
+                                          const vrell::VoiceExpression& expression) noexcept
 {
-    return engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, loadParameters(), pitchFactor);
+    return engine.processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, loadParameters(), pitchFactor,
+                                 expression);
 }
 
 int32_t VrellAudioProcessor::queryIEditController (const Steinberg::TUID iid, void** obj)

@@ -112,8 +112,8 @@ public:
 
     // One frame of the engine with this frame's note state; reads every parameter once.
     float processSample (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
-                         double pitchFactor = 1.0) noexcept;
-    void handleNoteOn (int note) noexcept { noteStack.handleNoteOn (note); }
+                         double pitchFactor = 1.0, const vrell::VoiceExpression& expression = {}) noexcept;
+    void handleNoteOn (int note, int velocity = vrell::kFullVelocity) noexcept { noteStack.handleNoteOn (note, velocity); }
     void handleNoteOff (int note) noexcept { noteStack.handleNoteOff (note); }
 
     const vrell::VrellEngine& getEngine() const noexcept { return engine; }
@@ -142,6 +142,11 @@ public:
     std::atomic<int> currentSampleIndex { 0 };
     std::atomic<int> currentOrnamentIndex { 0 };
     std::atomic<int> playingStep { -1 };
+
+    // The modulation wheel (0..1) and the sustain pedal as the last block left them, for the
+    // window to show; written by the audio thread only.
+    std::atomic<float> shownModulationWheel { 0.0f };
+    std::atomic<bool> shownPedal { false };
 
     // Where this instance's Load and Save dialogs open.
     vrell::DialogFolder dialogFolder;
@@ -181,6 +186,15 @@ private:
     vrell::TickClock tickClock;
     // Key mode, speed and order, taken once per block.
     void followKeyMode() noexcept;
+
+    // The velocity's depth and the vibrato's settings, taken once per block; and what a voice
+    // playing a key struck at `velocity` is given with the wheel and pressure as they are now.
+    void followExpression() noexcept;
+    vrell::VoiceExpression expressionFor (int velocity) const noexcept;
+    int velocityDepth = 0;
+    vrell::VoiceExpression expressionSettings;
+    // What the window shows of the controllers (the two atomics above).
+    void showControllers() noexcept;
     // In Poly the newest sounding voice shows its steps in playingStep.
     void routePlayingStep() noexcept;
 
@@ -222,6 +236,11 @@ private:
     static constexpr int kTickRateValue = vrell::parameterIndex (vrell::ParamIDs::tickRate);
     static constexpr int kTicksPerBeatValue = vrell::parameterIndex (vrell::ParamIDs::ticksPerBeat);
     static_assert (kTickRateValue == 22 && kTicksPerBeatValue == 23);
+    static constexpr int kVelocityDepthValue = vrell::parameterIndex (vrell::ParamIDs::velocityDepth);
+    static constexpr int kVibratoDepthValue = vrell::parameterIndex (vrell::ParamIDs::vibratoDepth);
+    static constexpr int kVibratoRateValue = vrell::parameterIndex (vrell::ParamIDs::vibratoRate);
+    static constexpr int kVibratoDelayValue = vrell::parameterIndex (vrell::ParamIDs::vibratoDelay);
+    static_assert (kVelocityDepthValue == 24 && kVibratoDepthValue == 25 && kVibratoRateValue == 26 && kVibratoDelayValue == 27);
 
     juce::AudioProcessorValueTreeState parameters;
 

@@ -31,7 +31,7 @@ void VrellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     for (const auto& info : vrell::kParameters)
         if (info.savedOnlyAwayFromDefault)
             if (auto* setting = xml->getChildByAttribute ("id", info.id))
-                if (setting->getDoubleAttribute ("value", info.defaultValue) == static_cast<double> (info.defaultValue))
+                if (setting->getDoubleAttribute ("value", vrell::plainDefault (info)) == vrell::plainDefault (info))
                     xml->removeChildElement (setting, true);
 
     // Written afresh from the bank every time: the XML reader turns the text's CR LF into LF.

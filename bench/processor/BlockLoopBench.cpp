@@ -118,6 +118,11 @@ void BM_BlockWithEventOnEveryFrameFrameByFrame (benchmark::State& state)
 // A wheel message on every frame: each one moves the pitch, so the engine recomputes the note.
 void BM_BlockWithWheelOnEveryFrame (benchmark::State& state) { renderBlocks (state, Loop::runs, 512, true, nullptr, true); }
 
+// The held note of BM_BlockOf/512 with the vibrato at its full 100 cents, its pitch moving on every
+// frame; it should cost at most 10 % more than the note without it.
+void fullVibrato (VrellAudioProcessor& processor) { setPlain (processor, "vibratoDepth", 100.0f); }
+void BM_HeldNoteWithFullVibrato (benchmark::State& state) { renderBlocks (state, Loop::runs, 512, false, fullVibrato); }
+
 // Three keys held in blocks of 512, by key mode (0 Mono, 1 Arpeggio a key per tick, 2 Poly).
 // Arpeggio should cost about what Mono does; Poly, three voices, at most 3.5 times Mono's held
 // note (BM_BlockOf/512).
@@ -208,6 +213,7 @@ BENCHMARK (BM_CleanHeldNoteFrameByFrame);
 BENCHMARK (BM_BlockWithEventOnEveryFrame);
 BENCHMARK (BM_BlockWithEventOnEveryFrameFrameByFrame);
 BENCHMARK (BM_BlockWithWheelOnEveryFrame);
+BENCHMARK (BM_HeldNoteWithFullVibrato);
 BENCHMARK (BM_HeldChord)->ArgName ("keyMode")->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (BM_TickRate)->ArgNames ({ "tickRate", "keyMode" })->ArgsProduct ({ { 0, 1, 2 }, { 0, 2 } });
 

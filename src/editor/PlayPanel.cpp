@@ -130,8 +130,10 @@ struct GroupCaption : juce::Label
 
 struct PlayPanel::Group
 {
+    PlayGroup which {};
     GroupCaption caption;
     std::vector<std::unique_ptr<Control>> controls;
+    std::vector<std::pair<std::unique_ptr<juce::Component>, int>> indicators;
     juce::Rectangle<int> area;
 
     int getWidth() const
@@ -139,6 +141,8 @@ struct PlayPanel::Group
         int total = 2 * kGroupPadding - kCellGap;
         for (const auto& control : controls)
             total += control->width + kCellGap;
+        for (const auto& indicator : indicators)
+            total += indicator.second + kCellGap;
         return total;
     }
 };
@@ -153,6 +157,7 @@ PlayPanel::PlayPanel (juce::AudioProcessorValueTreeState& tree, const std::vecto
                 group->controls.push_back (std::make_unique<Control> (tree, setting));
         if (group->controls.empty())
             continue;
+        group->which = static_cast<PlayGroup> (g);
         group->caption.setText (kPlayGroupCaptions[g], juce::dontSendNotification);
         group->caption.setComponentID (juce::String ("playGroup") + kPlayGroupCaptions[g]);
         addAndMakeVisible (group->caption);
@@ -177,6 +182,20 @@ PlayPanel::PlayPanel (juce::AudioProcessorValueTreeState& tree, const std::vecto
 
 PlayPanel::~PlayPanel() = default;
 
+void PlayPanel::addIndicator (PlayGroup which, std::unique_ptr<juce::Component> indicator, int width)
+{
+    for (auto& group : groups)
+    {
+        if (group->which != which)
+            continue;
+        addAndMakeVisible (*indicator);
+        group->indicators.emplace_back (std::move (indicator), width);
+        resized();
+        return;
+    }
+    jassertfalse; // the group holds no setting
+}
+
 void PlayPanel::resized()
 {
     closeButton.setBounds (getWidth() - kMargin - 56, 5, 56, 18);
@@ -198,6 +217,11 @@ void PlayPanel::resized()
         {
             control->place ({ cellX, y + kGroupCaptionHeight, control->width, kCaptionHeight + kControlHeight });
             cellX += control->width + kCellGap;
+        }
+        for (auto& [indicator, indicatorWidth] : group->indicators)
+        {
+            indicator->setBounds (cellX, y + kGroupCaptionHeight + kCaptionHeight, indicatorWidth, kControlHeight);
+            cellX += indicatorWidth + kCellGap;
         }
         x += width + kGroupGap;
     }

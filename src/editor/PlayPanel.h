@@ -29,6 +29,10 @@ public:
     // The close button or Escape asked the panel to go away.
     std::function<void()> onClose;
 
+    // Adds a component that sets no parameter (a gauge) as a cell of `width` after the settings
+    // of `group`, which must hold a setting.
+    void addIndicator (vrell::PlayGroup group, std::unique_ptr<juce::Component> indicator, int width);
+
     void paint (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;

@@ -32,6 +32,9 @@ inline constexpr PlaySetting kPlaySettings[] = {
     { PlayGroup::time, ParamIDs::ticksPerBeat },
 
     // Expression
-
+    { PlayGroup::expression, ParamIDs::velocityDepth },
+    { PlayGroup::expression, ParamIDs::vibratoDepth },
+    { PlayGroup::expression, ParamIDs::vibratoRate },
+    { PlayGroup::expression, ParamIDs::vibratoDelay },
 };
 } // namespace vrell

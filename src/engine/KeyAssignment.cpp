@@ -80,6 +80,7 @@ void KeyAssignment::startVoice (Voice& v, int key, bool strike) noexcept
 {
     v.key = key;
     v.frequency = keyFrequency (key);
+    v.velocity = notes.velocityOf (key);
     v.gate = true;
     v.ratio = 1.0;
     v.started = ++strikes;
@@ -179,6 +180,7 @@ void KeyAssignment::tick() noexcept
 void KeyAssignment::playArpeggioKey (int key) noexcept
 {
     arpKey = key;
+    voices[0].velocity = notes.velocityOf (key);
     const int offset = key - voices[0].key;
     voices[0].ratio = offset == 0 ? 1.0 : std::pow (2.0, static_cast<double> (offset) / 12.0);
 }

@@ -10,7 +10,8 @@
 //   restarts nothing.
 // - Poly: every struck key takes a voice of its own, a free one or the one started longest ago.
 //
-// It reads the note stack after every message the MIDI input handled; it never sees MIDI.
+// It reads the note stack after every message the MIDI input handled; it never sees MIDI. A key
+// the pedal sustains is held here as the note stack holds it.
 
 #include "NoteStack.h"
 
@@ -33,6 +34,7 @@ public:
     {
         int key = -1;              // the key its frequency comes from; -1 with no key
         double frequency = 440.0;  // that key's frequency (440 with none, as the note stack gives)
+        int velocity = kFullVelocity;  // the velocity of the key it sounds (the arpeggio's step's)
         bool gate = false;
         bool struck = false;       // a strike not yet handed to the engine
         double ratio = 1.0;        // times the key frequency: the arpeggio's key (exactly 1.0 otherwise)

@@ -9,8 +9,10 @@ namespace
 {
 enum Controller
 {
+    modulationWheelMsb = 1,
     dataEntryMsb = 6,
     dataEntryLsb = 38,
+    sustainPedal = 64,
     nrpnLsb = 98,
     nrpnMsb = 99,
     rpnLsbNumber = 100,
@@ -42,10 +44,14 @@ MidiInput::MidiInput (NoteStack& noteStack, KeyAssignment& keyAssignment) noexce
 
 bool MidiInput::handleMessage (const uint8_t* data, int numBytes) noexcept
 {
-    if (numBytes < 3)
+    bool struck = false;
+    if (numBytes >= 2 && (data[0] & 0xf0) == 0xd0)
+        pressureValue = data[1] & 0x7f;
+    else if (numBytes >= 3)
+        struck = handleChannelMessage (data);
+    else
         return false;
 
-    const bool struck = handleChannelMessage (data);
     if (keys != nullptr)
         keys->follow (struck);
     return struck;
@@ -68,7 +74,7 @@ bool MidiInput::handleChannelMessage (const uint8_t* data) noexcept
                 notes.handleNoteOff (first);
                 return false;
             }
-            notes.handleNoteOn (first);
+            notes.handleNoteOn (first, second);
             return true;
         case 0xb0:
             handleController (first, second);
@@ -100,9 +106,15 @@ void MidiInput::handleController (int number, int value) noexcept
             if (rpnMsb == 0 && rpnLsb == 0)
                 setBendRangeCents ((rangeCents / 100) * 100 + std::min (value, 99));
             break;
+        case modulationWheelMsb: wheelValue = value; break;
+        case sustainPedal: notes.setPedal (value >= 64); break;
         case allSoundOff:
-        case allNotesOff: notes.reset(); break;
+        case allNotesOff:
+            releaseControllers();
+            notes.reset();
+            break;
         case resetAllControllers:
+            releaseControllers();
             rpnMsb = rpnLsb = 127;
             setBend (kBendCentre);
             break;
@@ -140,8 +152,17 @@ void MidiInput::takeBendParameter (float offset) noexcept
     setBend (static_cast<int> (std::lround (position)));
 }
 
+void MidiInput::releaseControllers() noexcept
+{
+    notes.setPedal (false);
+    wheelValue = 0;
+    pressureValue = 0;
+}
+
 void MidiInput::reset() noexcept
 {
+    wheelValue = 0;
+    pressureValue = 0;
     rpnMsb = rpnLsb = 127;
     rangeParameterTaken = false;
     setBend (kBendCentre);

@@ -1,11 +1,14 @@
 #pragma once
 
 // The instrument's MIDI input: channel messages, from their bytes, become note-stack calls and
-// a pitch factor. Keys go to the note stack; the pitch wheel, RPN 0 (the bend range) and Reset
-// All Controllers shape the factor; All Sound Off and All Notes Off empty the held keys. Every
-// channel is heard alike. The engine never sees MIDI: it is given the note's frequency times
-// pitchFactor(). A key assignment, when given, follows the note stack after every message, from
-// whichever source the message came.
+// a pitch factor. Keys go to the note stack with their velocities, and so does the sustain pedal
+// (controller 64, down from 64); the pitch wheel, RPN 0 (the bend range) and Reset All
+// Controllers shape the factor; the modulation wheel (controller 1) and the channel pressure
+// are kept for the vibrato. All Sound Off, Reset All Controllers and All Notes Off also lift the
+// pedal and bring the modulation wheel and the pressure to 0; the first and last empty the held
+// keys. Every channel is heard alike. The engine never sees MIDI: it is given the note's
+// frequency times pitchFactor() and the expression made from these. A key assignment, when
+// given, follows the note stack after every message, from whichever source the message came.
 
 #include "KeyAssignment.h"
 #include "NoteStack.h"
@@ -29,7 +32,8 @@ public:
     MidiInput& operator= (const MidiInput&) = delete;
 
     // One message from its bytes. Returns true when it struck a key (a note-on with a velocity
-    // above 0). Messages it does not know, and short ones, change nothing.
+    // above 0). Messages it does not know, and short ones, change nothing (channel pressure has
+    // two bytes, every other message it knows three).
     bool handleMessage (const uint8_t* data, int numBytes) noexcept;
 
     // The wheel position, 0..16383 with 8192 at rest (clamped).
@@ -55,6 +59,11 @@ public:
     int bend() const noexcept { return bendValue; }
     int bendRangeCents() const noexcept { return rangeCents; }
 
+    // The modulation wheel and the channel pressure, 0 to 1.
+    double modulationWheel() const noexcept { return wheelValue / 127.0; }
+    double pressure() const noexcept { return pressureValue / 127.0; }
+    bool pedalDown() const noexcept { return notes.pedalDown(); }
+
 private:
     void handleController (int number, int value) noexcept;
     void refreshFactor() noexcept;
@@ -64,7 +73,12 @@ private:
     NoteStack& notes;
     KeyAssignment* keys = nullptr;
 
+    // Back to rest: the pedal up, the modulation wheel and the pressure at 0.
+    void releaseControllers() noexcept;
+
     int bendValue = kBendCentre;
+    int wheelValue = 0;
+    int pressureValue = 0;
     int rangeCents = kDefaultBendRangeCents;
     double factor = 1.0;
 

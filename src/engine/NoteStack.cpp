@@ -7,16 +7,24 @@ NoteStack::NoteStack (std::atomic<int>& playingStepToPublish) noexcept
 {
 }
 
-void NoteStack::handleNoteOn (int note) noexcept
+void NoteStack::handleNoteOn (int note, int velocity) noexcept
 {
-    bool held = false;
-    for (int i = 0; i < heldNoteCount && ! held; ++i)
-        held = heldNotes[i] == note;
+    int index = -1;
+    for (int i = 0; i < heldNoteCount && index < 0; ++i)
+        if (heldNotes[i] == note)
+            index = i;
 
-    if (! held && heldNoteCount < kMaxHeldNotes)
-        heldNotes[heldNoteCount++] = note;
+    if (index < 0 && heldNoteCount < kMaxHeldNotes)
+        index = heldNoteCount++;
+    if (index >= 0)
+    {
+        heldNotes[index] = note;
+        heldVelocities[index] = velocity;
+        heldSustained[index] = false;
+    }
 
     currentNote = note;
+    currentVelocity = velocity;
     noteGate = true;
 }
 
@@ -33,10 +41,13 @@ void NoteStack::handleNoteOff (int note) noexcept
         if (heldNotes[i] != note)
             continue;
 
-        for (int j = i + 1; j < heldNoteCount; ++j)
-            heldNotes[j - 1] = heldNotes[j];
-        --heldNoteCount;
+        if (pedal)
+        {
+            heldSustained[i] = true;
+            return;
+        }
 
+        removeAt (i);
         if (heldNoteCount == 0)
         {
             releaseAll();
@@ -46,7 +57,49 @@ void NoteStack::handleNoteOff (int note) noexcept
     }
 
     // Found or not, the newest held key sounds.
+    soundNewest();
+}
+
+void NoteStack::setPedal (bool down) noexcept
+{
+    if (down == pedal)
+        return;
+    pedal = down;
+    if (down)
+        return;
+
+    bool released = false;
+    for (int i = heldNoteCount - 1; i >= 0; --i)
+    {
+        if (heldSustained[i])
+        {
+            removeAt (i);
+            released = true;
+        }
+    }
+    if (! released)
+        return;
+    if (heldNoteCount == 0)
+        releaseAll();
+    else
+        soundNewest();
+}
+
+void NoteStack::removeAt (int index) noexcept
+{
+    for (int j = index + 1; j < heldNoteCount; ++j)
+    {
+        heldNotes[j - 1] = heldNotes[j];
+        heldVelocities[j - 1] = heldVelocities[j];
+        heldSustained[j - 1] = heldSustained[j];
+    }
+    --heldNoteCount;
+}
+
+void NoteStack::soundNewest() noexcept
+{
     currentNote = heldNotes[heldNoteCount - 1];
+    currentVelocity = heldVelocities[heldNoteCount - 1];
     noteGate = true;
 }
 
@@ -55,6 +108,8 @@ void NoteStack::reset() noexcept
     noteGate = false;
     heldNoteCount = 0;
     currentNote = -1;
+    currentVelocity = kFullVelocity;
+    pedal = false;
     playingStep.store (-1, std::memory_order_seq_cst);
 }
 
@@ -63,6 +118,14 @@ void NoteStack::releaseAll() noexcept
     currentNote = -1;
     noteGate = false;
     playingStep.store (-1, std::memory_order_seq_cst);
+}
+
+int NoteStack::velocityOf (int note) const noexcept
+{
+    for (int i = 0; i < heldNoteCount; ++i)
+        if (heldNotes[i] == note)
+            return heldVelocities[i];
+    return note == currentNote ? currentVelocity : kFullVelocity;
 }
 
 double NoteStack::frequency() const noexcept

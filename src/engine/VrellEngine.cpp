@@ -124,6 +124,7 @@ void VrellEngine::reset() noexcept
     fixedVolume = 0;
     lastOutput = 0.0f;
     gridClock = nullptr;
+    vibrato.restart();
 
     plan.valid = false;
 }
@@ -162,7 +163,7 @@ void VrellEngine::takeParameters (const EngineParameters& p) noexcept
 void VrellEngine::refreshOutputs (double gate) noexcept
 {
     for (int level = 0; level < 32; ++level)
-        outputs[level] = outputValue (gate, volumeIndex (static_cast<double> (level), gateState));
+        outputs[level] = outputValue (gate, volumeIndex (static_cast<double> (std::max (level - levelDrop, 0)), gateState));
     outputsGate = gate;
     outputsGateState = gateState;
     outputsValid = true;
@@ -311,17 +312,31 @@ inline VrellEngine::StepCells VrellEngine::readCells (int sampleIndex, int ornam
 }
 
 float VrellEngine::processSample (double frequency, double gate, bool triggered, int sampleIndex,
-                                  int ornamentSlot, const EngineParameters& p, double pitchFactor) noexcept
+                                  int ornamentSlot, const EngineParameters& p, double pitchFactor,
+                                  const VoiceExpression& expression) noexcept
 {
-    // Times 1.0 the product is the key's frequency, bit for bit.
-    const double sounding = frequency * pitchFactor;
-
     if (! (sampleRate == cachedSampleRate))
         refreshSampleRateCaches();
 
     if (! settingsValid || ! sameParameters (p, cachedParameters))
         takeParameters (p);
+    takeExpression (expression);
 
+    // Times 1.0 the product is the key's frequency, bit for bit; so is the product without a
+    // vibrato. A strike starts the vibrato's cycle at the key's own pitch.
+    double sounding = frequency * pitchFactor;
+    if (triggered || (gate > 0.0 && lastGate <= 0.0))
+        vibrato.restart();
+    if (expression.vibratoCents > 0.0)
+        sounding *= vibrato.factor (expression.vibratoCents, expression.vibratoDelay, sampleRate);
+    vibrato.advance (1);
+
+    return frameAt (sounding, frequency, gate, triggered, sampleIndex, ornamentSlot);
+}
+
+float VrellEngine::frameAt (double sounding, double frequency, double gate, bool triggered, int sampleIndex,
+                            int ornamentSlot) noexcept
+{
     // 1. Publish the indices the editor shows.
     publishIndex (currentSampleIndex, publishedSampleIndex);
     publishIndex (currentOrnamentIndex, publishedOrnamentIndex);
@@ -339,23 +354,54 @@ float VrellEngine::processSample (double frequency, double gate, bool triggered,
     return fullFrame (sounding, frequency, gate, triggered, si, ornamentSlot);
 }
 
-int VrellEngine::renderRest (double frequency, double gate, int sampleIndex, int ornamentSlot,
-                             const EngineParameters& p, float* out, int maxFrames, double pitchFactor) noexcept
+void VrellEngine::takeExpression (const VoiceExpression& expression) noexcept
 {
-    const double sounding = frequency * pitchFactor;
+    // A new drop changes the table every level is read from: the next frame builds it afresh.
+    const int drop = 2 * std::clamp (expression.volumeDrop, 0, 15);
+    if (drop != levelDrop)
+    {
+        levelDrop = drop;
+        outputsValid = false;
+        plan.valid = false;
+    }
+    vibrato.setStep (expression.vibratoRate, sampleRate);
+}
 
+int VrellEngine::renderRest (double frequency, double gate, int sampleIndex, int ornamentSlot,
+                             const EngineParameters& p, float* out, int maxFrames, double pitchFactor,
+                             const VoiceExpression& expression) noexcept
+{
     // Up to the next tick, full frames until the plan holds (the frame after a tick reads the
-    // new step), then the generators alone.
+    // new step), then the generators alone. Under a vibrato the sounding frequency holds only
+    // until the vibrato works its factor out afresh: that frame is a frame of its own.
+    const bool withVibrato = expression.vibratoCents > 0.0;
     const int si = std::clamp (sampleIndex, 0, kNumSamples - 1);
     int done = 0;
     while (done < maxFrames && tickPhase + 1.0 < tickLength)
     {
+        int room = maxFrames - done;
+        double sounding = frequency * pitchFactor;
+        if (withVibrato)
+        {
+            const int64_t held = vibrato.framesHeld (expression.vibratoCents, expression.vibratoDelay);
+            if (held == 0)
+            {
+                out[done++] = processSample (frequency, gate, false, sampleIndex, ornamentSlot, p, pitchFactor, expression);
+                continue;
+            }
+            room = held < room ? static_cast<int> (held) : room;
+            sounding *= vibrato.factor (expression.vibratoCents, expression.vibratoDelay, sampleRate);
+        }
+
         if (plan.valid && sounding == lastFrequency && frequency == lastNoteFrequency && gate == lastGate
             && readCells (si, ornamentSlot) == plan.cells)
-            done += stage == nullptr ? renderSteady (out + done, maxFrames - done)
-                                     : renderSteadyClean (out + done, maxFrames - done);
+        {
+            const int n = stage == nullptr ? renderSteady (out + done, room) : renderSteadyClean (out + done, room);
+            vibrato.advance (n);
+            done += n;
+        }
         else
-            out[done++] = processSample (frequency, gate, false, sampleIndex, ornamentSlot, p, pitchFactor);
+            out[done++] = processSample (frequency, gate, false, sampleIndex, ornamentSlot, p, pitchFactor, expression);
     }
     return done;
 }
@@ -512,7 +558,9 @@ float VrellEngine::fullFrame (double frequency, double noteFrequency, double gat
         clockEnvelope (s.envShape, envelopePhase, envelopeLevel, envelopeDirection, envelopeStepNow);
 
         // 9. Mixer.
-        const double volumeLevel5 = useEnvelopeLevel ? envelopeLevel : static_cast<double> (fixedLevel5);
+        double volumeLevel5 = useEnvelopeLevel ? envelopeLevel : static_cast<double> (fixedLevel5);
+        if (levelDrop != 0)
+            volumeLevel5 = std::max (volumeLevel5 - levelDrop, 0.0);
         const double mixed = mixLevel (volumeLevel5, step.toneMask, step.noiseMask, toneBit, noiseBit);
         out = outputValue (gate, volumeIndex (mixed, gateState));
     }

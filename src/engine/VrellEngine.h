@@ -10,6 +10,7 @@
 // inside a frame goes to the stage as a step at its instant (VrellEngineClean.cpp).
 
 #include "EngineParameters.h"
+#include "Expression.h"
 #include "Pitch.h"
 #include "Sequencer.h"
 #include "TickClock.h"
@@ -45,9 +46,12 @@ public:
     // (clamped here too); `ornamentSlot` 1..16 selects an ornament, anything else none.
     // `pitchFactor` bends the pitch the note sounds at: a new factor moves the periods as a new
     // base does and, unlike a new key under a held gate, does not restart the instrument. At
-    // 1.0 the frame is exactly what it is without a factor. Returns 0.0 to 0.25.
+    // 1.0 the frame is exactly what it is without a factor. `expression` lowers the voice's
+    // volumes and adds the vibrato on top of the factor; its defaults change nothing. Returns
+    // 0.0 to 0.25.
     float processSample (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
-                         const EngineParameters& p, double pitchFactor = 1.0) noexcept;
+                         const EngineParameters& p, double pitchFactor = 1.0,
+                         const VoiceExpression& expression = VoiceExpression {}) noexcept;
 
     // Frames of one note state: `triggered` applies to the first frame only, every other input
     // holds for the whole run. Renders up to `maxFrames` frames into `out` and stops before the
@@ -57,15 +61,16 @@ public:
     // where a full frame needs them: an edit made while a run renders is heard from the next
     // run's first frame at the latest.
     int renderRun (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
-                   const EngineParameters& p, float* out, int maxFrames, double pitchFactor = 1.0) noexcept
+                   const EngineParameters& p, float* out, int maxFrames, double pitchFactor = 1.0,
+                   const VoiceExpression& expression = VoiceExpression {}) noexcept
     {
         if (maxFrames <= 0)
             return 0;
         // The first frame takes the parameters, the strike and any tick that falls on it.
-        out[0] = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p, pitchFactor);
+        out[0] = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p, pitchFactor, expression);
         return maxFrames == 1 ? 1
                               : 1 + renderRest (frequency, gate, sampleIndex, ornamentSlot, p, out + 1, maxFrames - 1,
-                                                pitchFactor);
+                                                pitchFactor, expression);
     }
 
     // Whether the next frame, given this gate and strike, runs the sequencer's tick. Counting
@@ -106,10 +111,11 @@ public:
     // ends, the gate, steps, parameters) are placed at the frame's start; the generators' edges
     // and steps at the instants their counters expire.
     float processSample (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
-                         const EngineParameters& p, double pitchFactor, OutputStage& stage, int firstFrame) noexcept;
+                         const EngineParameters& p, double pitchFactor, OutputStage& stage, int firstFrame,
+                         const VoiceExpression& expression = VoiceExpression {}) noexcept;
     int renderRun (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
                    const EngineParameters& p, float* out, int maxFrames, double pitchFactor, OutputStage& stage,
-                   int firstFrame) noexcept;
+                   int firstFrame, const VoiceExpression& expression = VoiceExpression {}) noexcept;
 
     static constexpr double kMinSampleRate = 1000.0;
     static constexpr double kMaxSampleRate = 10000000.0;
@@ -154,6 +160,9 @@ public:
 
     // The output of the last frame, from which a clean frame's first change is measured.
     float lastOutput = 0.0f;
+
+    // The vibrato's cycle and the time since the last strike; restarted at each strike.
+    VibratoPhase vibrato;
 
 private:
     // The raw cells a frame reads: the current sample step's nine and the ornament step's one.
@@ -208,7 +217,12 @@ private:
     void clockNoiseEdges (int frame, double noiseSum, double noiseStepNow, int64_t clocks, float high, float low,
                           float& value) noexcept;
     int renderRest (double frequency, double gate, int sampleIndex, int ornamentSlot, const EngineParameters& p,
-                    float* out, int maxFrames, double pitchFactor) noexcept;
+                    float* out, int maxFrames, double pitchFactor, const VoiceExpression& expression) noexcept;
+    // The frame after the expression was taken: `sounding` is the frequency with the bend and
+    // the vibrato.
+    float frameAt (double sounding, double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot) noexcept;
+    // The velocity's drop and the vibrato's rate, taken at every frame and run.
+    void takeExpression (const VoiceExpression& expression) noexcept;
     int renderSteady (float* out, int maxFrames) noexcept;
     StepCells readCells (int sampleIndex, int ornamentSlot) const noexcept;
     void startNote (bool resetTone) noexcept;
@@ -280,10 +294,13 @@ private:
     double ornamentQuotient = 0.0;
     bool ornamentQuotientValid = false;
 
-    // The output for each level 0..31 under the current gate and gate rule.
+    // The output for each level 0..31 under the current gate, gate rule and velocity.
     float outputs[32] {};
     double outputsGate = 0.0;
     double outputsGateState = 0.0;
     bool outputsValid = false;
+
+    // The level's drop on the 0..31 scale: twice the velocity's steps.
+    int levelDrop = 0;
 };
 } // namespace vrell

@@ -12,22 +12,23 @@ namespace vrell
 {
 float VrellEngine::processSample (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
                                   const EngineParameters& p, double pitchFactor, OutputStage& outputStage,
-                                  int firstFrame) noexcept
+                                  int firstFrame, const VoiceExpression& expression) noexcept
 {
     stage = &outputStage;
     stageFrame = firstFrame;
-    const float out = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p, pitchFactor);
+    const float out = processSample (frequency, gate, triggered, sampleIndex, ornamentSlot, p, pitchFactor, expression);
     stage = nullptr;
     return out;
 }
 
 int VrellEngine::renderRun (double frequency, double gate, bool triggered, int sampleIndex, int ornamentSlot,
                             const EngineParameters& p, float* out, int maxFrames, double pitchFactor,
-                            OutputStage& outputStage, int firstFrame) noexcept
+                            OutputStage& outputStage, int firstFrame, const VoiceExpression& expression) noexcept
 {
     stage = &outputStage;
     stageFrame = firstFrame;
-    const int done = renderRun (frequency, gate, triggered, sampleIndex, ornamentSlot, p, out, maxFrames, pitchFactor);
+    const int done = renderRun (frequency, gate, triggered, sampleIndex, ornamentSlot, p, out, maxFrames, pitchFactor,
+                                expression);
     stage = nullptr;
     return done;
 }

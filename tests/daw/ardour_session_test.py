@@ -6,10 +6,13 @@ channels of the export must equal, sample for sample, what vrell-render makes of
 from a MIDI file at the same rate.
 
   ardour_session_test.py --render PROGRAM --vst3 BUNDLE --lv2 BUNDLE --work DIR
-                         [FORMAT@RATE[:PRESET] | FORMAT:SONG ...]
+                         [FORMAT@RATE[:PRESET][/CASE] | FORMAT:SONG ...]
 
 With a PRESET (a factory bank's name), Ardour must list every factory bank among the plug-in's
 presets; the session loads that one and is compared with vrell-render --bank on the same bank.
+
+With a CASE (a module of this folder, such as "expression"), the session plays that case's phrase
+with its settings instead, and what vrell-render made of it must also pass the case's checks.
 
 A SONG (see SONGS) is a held chord arpeggiated in sixteenths under Tick Rate "Tempo", in a session
 with a tempo map: the export must equal vrell-render of a MIDI file with the same tempo map, and
@@ -20,6 +23,7 @@ Exit status 77 (skipped) only where Ardour's session runner is not installed.
 
 import argparse
 import base64
+import importlib
 import os
 import shutil
 import struct
@@ -265,6 +269,13 @@ def read_float_wav(path):
     return None
 
 
+def note_script(events):
+    """The note script that plays (frame, status, data 1, data 2) events."""
+    text = "{\n" + "".join(f"\t{{ {f}, {s}, {k}, {v} }},\n" for f, s, k, v in events) + "}"
+    with open(os.path.join(HERE, "test_notes.lua.in")) as f:
+        return f.read().replace("@EVENTS@", text)
+
+
 def prepare_home(home, lv2_dir, vst3_bundle, events):
     """A home folder of the test's own: Ardour's configuration (the note script, the export
     format), its plug-in cache, the VST3 search path and the LV2 presets never touch the user's."""
@@ -278,11 +289,8 @@ def prepare_home(home, lv2_dir, vst3_bundle, events):
     presets = os.path.join(home, ".lv2")
     os.makedirs(presets)
     song_state_preset(presets)
-    events = "{\n" + "".join(f"\t{{ {f}, {s}, {k}, {v} }},\n" for f, s, k, v in events) + "}"
-    with open(os.path.join(HERE, "test_notes.lua.in")) as f:
-        script = f.read().replace("@EVENTS@", events)
     with open(os.path.join(scripts, "vrell_test_notes.lua"), "w") as f:
-        f.write(script)
+        f.write(note_script(events))
     for name in ("float_wav.format", "float_wav.preset"):
         shutil.copy(os.path.join(HERE, name), exports)
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
@@ -315,10 +323,12 @@ def listed_presets(findings):
                    for line in findings if line.startswith("preset: ")})
 
 
-def export_session(fmt, rate, args, log, preset=None, song=None, name=None):
+def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case=None):
     """Runs the session until its export holds every frame; returns the channels' samples."""
-    work = os.path.join(args.work, f"{fmt}-{rate}" + (f"-{preset}" if preset else "") + (f"-{name}" if song else ""))
-    frames = song_frames(song) if song else QUARTER_SECONDS_EXPORTED * rate // 4
+    work = os.path.join(args.work, f"{fmt}-{rate}" + (f"-{preset}" if preset else "") + (f"-{name}" if song else "")
+                        + (f"-{case.NAME}" if case else ""))
+    frames = (song_frames(song) if song else case.frames(rate) if case
+              else QUARTER_SECONDS_EXPORTED * rate // 4)
     events = song_events(song) if song else events_at(rate)
     plugin = LV2_URI if fmt == "lv2" else "Vrell"
     for attempt in range(1, ATTEMPTS + 1):
@@ -327,6 +337,8 @@ def export_session(fmt, rate, args, log, preset=None, song=None, name=None):
         # and without the LV2 core ontology: Ardour must take Vrell for an instrument by its ports.
         env = prepare_home(os.path.join(work, "home"), os.path.dirname(os.path.abspath(args.lv2)),
                            args.vst3, events)
+        if case:
+            case.prepare(env, env["HOME"], fmt, rate, LV2_URI, note_script)
         if fmt == "vst3":
             # Ardour's sessions see a VST3 only once its scanner has cached the bundle.
             subprocess.run(["/usr/lib/ardour7/ardour-vst3-scanner", "-f",
@@ -400,16 +412,16 @@ def session_failed(fmt, rate, log):
     sys.exit(f"{fmt} at {rate} Hz: the session failed (log: {log.name})")
 
 
-def rendered(rate, args, preset=None):
-    midi = os.path.join(args.work, "phrase.mid")
-    write_midi_file(midi)
-    wav = os.path.join(args.work, f"render-{rate}.wav")
-    bank = []
+def rendered(rate, args, preset=None, case=None):
+    midi = os.path.join(args.work, f"{case.NAME}.mid" if case else "phrase.mid")
+    (case.write_midi_file if case else write_midi_file)(midi)
+    wav = os.path.join(args.work, f"render-{rate}" + (f"-{case.NAME}" if case else "") + ".wav")
+    bank = case.render_arguments() if case else []
     if preset:
         files = [f for f, name in factory_banks() if name == preset]
         if not files:
             sys.exit(f"no factory bank called {preset}")
-        bank = ["--bank", os.path.join(EXAMPLES, files[0])]
+        bank += ["--bank", os.path.join(EXAMPLES, files[0])]
     subprocess.run([args.render, midi, "--rate", str(rate), "--bits", "32", "-o", wav] + bank, check=True)
     channels, wav_rate, samples = read_float_wav(wav)
     assert channels == 1 and wav_rate == rate
@@ -486,11 +498,13 @@ def main():
                           f"every sixteenth steps on its grid frame")
                 continue
             fmt, rate = run.split("@")
+            rate, _, case_name = rate.partition("/")
             rate, _, preset = rate.partition(":")
             rate, preset = int(rate), preset or None
-            expected = rendered(rate, args, preset)
-            channels, wav_rate, exported = export_session(fmt, rate, args, log, preset)
-            frames = QUARTER_SECONDS_EXPORTED * rate // 4
+            case = importlib.import_module(f"{case_name}_case") if case_name else None
+            expected = rendered(rate, args, preset, case)
+            channels, wav_rate, exported = export_session(fmt, rate, args, log, preset, case=case)
+            frames = case.frames(rate) if case else QUARTER_SECONDS_EXPORTED * rate // 4
             if sum(1 for v in expected[:frames] if v != 0.0) < rate // 10:
                 sys.exit(f"vrell-render played (nearly) nothing at {rate} Hz")
             if channels != 2 or wav_rate != rate:
@@ -506,8 +520,13 @@ def main():
                           f"frames differ, first at frame {first} "
                           f"(exported {got[first]!r}, rendered {expected[first]!r})")
                     failures += 1
+            if case:
+                for failure in case.check(expected[:frames], rate):
+                    print(f"FAIL {fmt} at {rate} Hz, {case.NAME}: {failure}")
+                    failures += 1
             if not failures:
-                print(f"{fmt} at {rate} Hz{', preset ' + preset if preset else ''}: both channels equal "
+                print(f"{fmt} at {rate} Hz{', preset ' + preset if preset else ''}"
+                      f"{', ' + case.NAME if case else ''}: both channels equal "
                       f"vrell-render{' --bank' if preset else ''} for all {frames} frames")
     print(f"Ardour sessions took {time.monotonic() - started:.1f} s")
     return 1 if failures else 0

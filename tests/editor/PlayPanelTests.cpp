@@ -159,15 +159,18 @@ TEST (PlayPanel, EachSettingIsACaptionedControlOfItsParametersKindMovingItBothWa
         }
         else
         {
+            // In the parameter's own values (a continuous row gives its table in hundredths).
             auto* knob = dynamic_cast<juce::Slider*> (control);
             ASSERT_NE (knob, nullptr);
-            EXPECT_EQ (knob->getMinimum(), info.minimum);
-            EXPECT_EQ (knob->getMaximum(), info.maximum);
-            knob->setValue (away, juce::sendNotificationSync);
-            EXPECT_EQ (parameterValue (processor, setting.parameterID), away);
-            setParameter (processor, setting.parameterID, static_cast<float> (info.defaultValue));
+            EXPECT_EQ (knob->getMinimum(), vrell::plainMinimum (info));
+            EXPECT_EQ (knob->getMaximum(), vrell::plainMaximum (info));
+            const auto plainAway = static_cast<float> (info.defaultValue == info.maximum ? vrell::plainMinimum (info)
+                                                                                          : vrell::plainMaximum (info));
+            knob->setValue (plainAway, juce::sendNotificationSync);
+            EXPECT_EQ (parameterValue (processor, setting.parameterID), plainAway);
+            setParameter (processor, setting.parameterID, static_cast<float> (vrell::plainDefault (info)));
             runMessageLoop (20);
-            EXPECT_EQ (knob->getValue(), info.defaultValue);
+            EXPECT_FLOAT_EQ (static_cast<float> (knob->getValue()), static_cast<float> (vrell::plainDefault (info)));
             // The value reads with its unit, as the host would show it.
             const auto text = knob->getTextFromValue (knob->getValue());
             if (juce::String (info.label).isNotEmpty())

@@ -126,14 +126,15 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
 
     const auto& params = plugin->getParameters();
     // After the sixteen, the settings added later, in order (the pitch wheel's two, the output
-    // mode, the key mode and the arpeggio's two, the tick rate and the ticks per beat); the
-    // wrapper may add its own bypass parameter after ours, and the program list's parameter (the
-    // factory library) after that. Beyond those come only the wrapper's hidden MIDI-controller
-    // parameters, through which a VST3 host hands over the controllers at their frames: one for
-    // each controller, the channel pressure and the wheel on each of the sixteen channels, none
-    // of them automatable.
+    // mode, the key mode and the arpeggio's two, the tick rate and the ticks per beat, the
+    // velocity and the vibrato's three); the wrapper may add its own bypass parameter after ours,
+    // and the program list's parameter (the factory library) after that. Beyond those come only
+    // the wrapper's hidden MIDI-controller parameters, through which a VST3 host hands over the
+    // controllers at their frames: one for each controller, the channel pressure and the wheel
+    // on each of the sixteen channels, none of them automatable.
     const char* const later[] = { "Pitch Bend Range", "Pitch Bend", "Output", "Key Mode", "Arp Speed", "Arp Order",
-                                  "Tick Rate", "Ticks per Beat" };
+                                  "Tick Rate", "Ticks per Beat",
+                                  "Velocity", "Vibrato Depth", "Vibrato Rate", "Vibrato Delay" };
     const int ours = 16 + static_cast<int> (std::size (later));
     ASSERT_GE (params.size(), ours);
     int wrapperParameters = 0, controllerParameters = 0;

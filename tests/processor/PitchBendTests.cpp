@@ -87,11 +87,11 @@ int risingEdges (const std::vector<float>& samples)
 TEST (PitchBend, WithoutTheNewMessagesTheLoopIsTheNoteStackLoopBitForBit)
 {
     const std::vector<Event> events = {
-        { 0, on (60) },       { 10, cc (7, 90) },   { 300, on (67) },     { 301, cc (64, 127) },
+        { 0, on (60) },       { 10, cc (7, 90) },   { 300, on (67) },     { 301, cc (66, 127) },
         { 900, off (67) },    { 950, juce::MidiMessage::aftertouchChange (1, 60, 30) },
         { 1400, on (72) },    { 1400, juce::MidiMessage::programChange (1, 3) },
         { 2100, off (72) },   { 2101, off (60) }, { 2600, on (48) },
-        { 3000, juce::MidiMessage::channelPressureChange (1, 50) }, { 3500, off (48) },
+        { 3000, cc (11, 50) }, { 3500, off (48) },
     };
 
     auto processor = prepared();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 using namespace vrell::test;
 
@@ -137,4 +138,69 @@ TEST (RendererControllers, BendRangeInHundredthsFromTheCommandLine)
     ASSERT_EQ (wav.samples.size(), expected.size());
     EXPECT_EQ (std::memcmp (wav.samples.data(), expected.data(), expected.size() * sizeof (float)), 0);
     EXPECT_NE (renderDirectly (events, rate, total, 512, 12.0f), expected) << "the hundredths are heard";
+}
+
+// Velocities, the modulation wheel, the channel pressure and the sustain pedal from the file, with
+// the four expression settings from the command line (the rate and delay in fractions), play as
+// processBlock plays them; without the controllers the same keys sound otherwise.
+TEST (RendererControllers, VelocityWheelPressureAndPedalFromTheFileMatchProcessBlock)
+{
+    constexpr double rate = 48000.0;
+    ScratchFolder scratch;
+    const auto key = [] (int note, int velocity) { return juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)); };
+    const std::vector<TimedMessage> events {
+        { 10, key (60, 127) }, { 200, key (64, 64) }, { 300, juce::MidiMessage::noteOff (1, 64) },
+        { 400, cc (1, 127) },  { 700, cc (1, 0) },    { 750, juce::MidiMessage::channelPressureChange (1, 90) },
+        { 900, cc (64, 127) }, { 950, key (67, 1) },  { 1000, juce::MidiMessage::noteOff (1, 67) },
+        { 1001, juce::MidiMessage::noteOff (1, 60) }, { 1500, cc (64, 0) },
+    };
+    writeSong (scratch.file ("expression.mid"), events);
+
+    const auto result = runRenderer ({ scratch.file ("expression.mid").getFullPathName(), "-o",
+                                       scratch.file ("expression.wav").getFullPathName(), "--bits", "32", "--tail", "0.1",
+                                       "--rate", "48000", "--set", "velocityDepth=8", "--set", "vibratoRate=6.5",
+                                       "--set", "vibratoDelay=0.25", "--set", "vibratoDepth=10" },
+                                     scratch.get());
+    ASSERT_EQ (result.exitCode, 0) << result.errors;
+    WavContents wav;
+    ASSERT_TRUE (readWav (scratch.file ("expression.wav"), wav));
+
+    const auto render = [&] (const std::vector<TimedMessage>& song) {
+        VrellAudioProcessor processor;
+        for (const auto& [id, value] : { std::pair<const char*, float> { "velocityDepth", 8.0f }, { "vibratoRate", 6.5f },
+                                         { "vibratoDelay", 0.25f }, { "vibratoDepth", 10.0f } })
+        {
+            auto* parameter = processor.getParameters().getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+        processor.prepareToPlay (rate, 512);
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, 512);
+        const auto total = static_cast<juce::int64> (wav.samples.size());
+        for (juce::int64 start = 0; start < total; start += 512)
+        {
+            const auto end = std::min<juce::int64> (start + 512, total);
+            juce::MidiBuffer midi;
+            for (const auto& e : song)
+            {
+                const auto frame = std::llround (e.tick / kTicksPerSecond * rate);
+                if (frame >= start && frame < end)
+                    midi.addEvent (e.message, static_cast<int> (frame - start));
+            }
+            buffer.setSize (2, static_cast<int> (end - start), false, false, true);
+            processor.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
+        }
+        return out;
+    };
+
+    const auto expected = render (events);
+    ASSERT_EQ (wav.samples.size(), expected.size());
+    EXPECT_EQ (std::memcmp (wav.samples.data(), expected.data(), expected.size() * sizeof (float)), 0);
+
+    std::vector<TimedMessage> keysOnly;
+    for (const auto& e : events)
+        if (e.message.isNoteOnOrOff())
+            keysOnly.push_back (e);
+    EXPECT_NE (render (keysOnly), expected);
 }

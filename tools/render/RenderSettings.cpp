@@ -49,6 +49,8 @@ namespace
         {
             const auto& info = kParameters[i];
             juce::String values = juce::String (info.minimum) + "-" + juce::String (info.maximum);
+            if (info.kind == ParameterKind::continuous)
+                values = juce::String (plainMinimum (info)) + "-" + juce::String (plainMaximum (info));
             if (info.kind == ParameterKind::toggle)
                 values = "0/1";
             if (info.kind == ParameterKind::choice)

@@ -117,13 +117,17 @@ namespace
             return setting.origin + ": unknown parameter " + setting.id.quoted() + " (the parameters are "
                    + knownParameterIds (processor) + ")";
 
-        // Whole numbers, or hundredths where the parameter moves in hundredths (the bend range).
+        // Whole numbers, hundredths where the parameter moves in hundredths (the bend range), or
+        // any number where it moves continuously (the vibrato's rate).
         const auto& range = parameter->getNormalisableRange();
+        const bool continuous = range.interval <= 0.0f;
         const bool inHundredths = range.interval > 0.0f && range.interval < 1.0f;
         const double steps = inHundredths ? setting.value * 100.0 : setting.value;
-        if (setting.value < range.start || setting.value > range.end || std::abs (steps - std::round (steps)) > 1e-6)
-            return setting.origin + ": " + setting.id + " takes " + (inHundredths ? "hundredths" : "whole numbers")
-                   + " from " + juce::String (range.start) + " to " + juce::String (range.end) + ", got "
+        if (setting.value < range.start || setting.value > range.end
+            || (! continuous && std::abs (steps - std::round (steps)) > 1e-6))
+            return setting.origin + ": " + setting.id + " takes "
+                   + (continuous ? "numbers" : inHundredths ? "hundredths" : "whole numbers") + " from "
+                   + juce::String (range.start) + " to " + juce::String (range.end) + ", got "
                    + juce::String (setting.value);
         return {};
     }
