@@ -125,9 +125,11 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
 
     const auto& params = plugin->getParameters();
     // After the sixteen, the settings added later, in order (the pitch wheel's two, the output
-    // mode, the key mode and the arpeggio's two); the wrapper may add its own bypass parameter
-    // after ours, and the program list's parameter (the factory library) after that; nothing else.
-    const char* const later[] = { "Pitch Bend Range", "Pitch Bend", "Output", "Key Mode", "Arp Speed", "Arp Order" };
+    // mode, the key mode and the arpeggio's two, the tick rate and ticks per beat); the wrapper
+    // may add its own bypass parameter after ours, and the program list's parameter (the factory
+    // library) after that; nothing else.
+    const char* const later[] = { "Pitch Bend Range", "Pitch Bend", "Output",    "Key Mode",
+                                  "Arp Speed",        "Arp Order",  "Tick Rate", "Ticks per Beat" };
     const int ours = 16 + static_cast<int> (std::size (later));
     ASSERT_GE (params.size(), ours);
     ASSERT_LE (params.size(), ours + 2);
