@@ -55,6 +55,7 @@ void VrellAudioProcessor::prepareToPlay (double newSampleRate, int)
     noteStack.reset();   // also publishes -1 as the playing step
     midiInput.reset();
     keyAssignment.reset();
+    soundingKeys.clear();
 }
 
 bool VrellAudioProcessor::handleEventsAt (int frame, juce::MidiBufferIterator& event,
@@ -123,6 +124,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         lastSample = left[numFrames - 1];
     if (right != nullptr)
         std::copy (left, left + numFrames, right);
+    soundingKeys.publish (noteStack, keyAssignment);
 }
 
 void VrellAudioProcessor::followOutputMode() noexcept
@@ -315,6 +317,7 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     // As processBlock keeps it: the last sample a channel received.
     if (left != nullptr && numFrames > 0)
         lastSample = left[numFrames - 1];
+    soundingKeys.publish (noteStack, keyAssignment);
 }
 
 vrell::EngineParameters VrellAudioProcessor::loadParameters() const noexcept

@@ -10,6 +10,8 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "ResetBoxLookAndFeel.h"
+
 #include <functional>
 
 class VrellStandaloneWindow : public juce::StandaloneFilterWindow
@@ -31,6 +33,8 @@ private:
     void askToReset();
     juce::AudioProcessorEditor* getEditor() const;
     void showEditorAtWidth (int width);
+
+    ResetBoxLookAndFeel resetBoxLook;
 
     JUCE_DECLARE_NON_COPYABLE (VrellStandaloneWindow)
 };
