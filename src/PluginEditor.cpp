@@ -52,7 +52,12 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     upperPanel.addAndMakeVisible (indexKnobs);
     upperPanel.addAndMakeVisible (trackerGrid);
     upperPanel.addChildComponent (messageLine);
-    indexKnobs.onPick = [this] { trackerGrid.repaint(); };
+    indexKnobs.onPick = [this] (bool ornament)
+    {
+        if (! ornament)
+            trackerGrid.showPlayedPage();
+        trackerGrid.repaint();
+    };
     logoColumn.onPlayButton = [this] { setPlayPanelVisible (! playPanel.isVisible()); };
     playPanel.onClose = [this] { setPlayPanelVisible (false); };
     playPanel.addIndicator (vrell::PlayGroup::expression,

@@ -56,6 +56,7 @@ void VrellAudioProcessor::prepareToPlay (double newSampleRate, int)
     noteStack.reset();   // also publishes -1 as the playing step
     midiInput.reset();
     keyAssignment.reset();
+    soundingKeys.clear();
 }
 
 bool VrellAudioProcessor::handleEventsAt (int frame, juce::MidiBufferIterator& event,
@@ -127,6 +128,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (right != nullptr)
         std::copy (left, left + numFrames, right);
     showControllers();
+    soundingKeys.publish (noteStack, keyAssignment);
 }
 
 void VrellAudioProcessor::followExpression() noexcept
@@ -388,6 +390,7 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     if (left != nullptr && numFrames > 0)
         lastSample = left[numFrames - 1];
     showControllers();
+    soundingKeys.publish (noteStack, keyAssignment);
 }
 
 vrell::EngineParameters VrellAudioProcessor::loadParameters() const noexcept

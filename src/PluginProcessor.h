@@ -15,6 +15,7 @@
 #include "engine/OutputMode.h"
 #include "engine/OutputStage.h"
 #include "engine/TickClock.h"
+#include "engine/SoundingKeys.h"
 #include "engine/VrellEngine.h"
 #include "engine/WindowNotes.h"
 
@@ -131,6 +132,8 @@ public:
     // Keys played in the window, taken at the start of the next block; and the computer
     // keyboard's switch and octave, which outlive the window too (message thread only).
     vrell::WindowNotes windowNotes;
+    // The keys sounding at the end of the last block, whatever played them (a window lights them).
+    vrell::SoundingKeys soundingKeys;
     bool computerKeysOn = true;
     int computerKeysOctave = 4;
 

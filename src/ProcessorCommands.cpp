@@ -35,10 +35,13 @@ vrell::FileDialogRequest dialogRequest (VrellAudioProcessor& processor, const ch
     return { title, juce::String ("*") + extension, forSaving, processor.dialogFolder.current() };
 }
 
-void launchSave (VrellAudioProcessor& processor, const char* title, const char* extension, juce::String text)
+// `saved` runs once the file is written, only while the processor exists, with the file.
+void launchSave (VrellAudioProcessor& processor, const char* title, const char* extension, juce::String text,
+                 std::function<void (const juce::File&)> saved = nullptr)
 {
     processor.commandSupport.launchFileDialog (dialogRequest (processor, title, extension, true),
-                                               [&processor, alive = processor.commandSupport.alive.share(), extension, text = std::move (text)] (const juce::File& chosen)
+                                               [&processor, alive = processor.commandSupport.alive.share(), extension, text = std::move (text),
+                                                saved = std::move (saved)] (const juce::File& chosen)
                                                {
                                                    if (chosen == juce::File())
                                                        return;
@@ -54,7 +57,11 @@ void launchSave (VrellAudioProcessor& processor, const char* title, const char* 
                                                        processor.showMessage ("Could not save " + vrell::withForcedExtension (chosen, extension).getFileName()
                                                                               + ": " + result.getErrorMessage());
                                                    else
+                                                   {
                                                        processor.dialogFolder.remember (chosen);
+                                                       if (saved)
+                                                           saved (vrell::withForcedExtension (chosen, extension));
+                                                   }
                                                });
 }
 
@@ -235,7 +242,11 @@ void VrellAudioProcessor::saveOrnamentToFile()
 
 void VrellAudioProcessor::saveAllToFile()
 {
-    launchSave (*this, "Save All", vrell::kBankFileExtension, vrell::toJsonText (vrell::bankDocument (bank)));
+    // Once saved, the bank as it was when Save All was chosen is the file's: the row names the
+    // file, and an edit since (or while the dialog was open) shows as a change to it.
+    launchSave (*this, "Save All", vrell::kBankFileExtension, vrell::toJsonText (vrell::bankDocument (bank)),
+                [this, contents = vrell::LoadedBank::contentsOf (bank)] (const juce::File& file)
+                { loadedBank.remember (vrell::FactoryLibrary::get().nameForFile (file), contents); });
 }
 
 void VrellAudioProcessor::loadSampleFromFile()
@@ -273,7 +284,8 @@ void VrellAudioProcessor::loadAllFromFile()
                 {
                     if (! vrell::loadBankFile (chosen, processor.bank))
                         return false;
-                    processor.loadedBank.remember (vrell::FactoryLibrary::get().nameForFile (chosen), processor.bank);
+                    processor.loadedBank.rememberInStep (processor.bankHistory, vrell::FactoryLibrary::get().nameForFile (chosen),
+                                                         processor.bank);
                     return true;
                 });
 }

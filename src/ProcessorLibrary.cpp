@@ -94,13 +94,14 @@ bool VrellAudioProcessor::loadProgram (int program)
     {
         const vrell::BankHistory::Scope step (bankHistory);
         loaded = vrell::readBankDocument (programDocument (program), bank);
+        if (loaded)
+            loadedBank.rememberInStep (bankHistory, getProgramName (program), bank);
     }
 
     if (! loaded)
         return false;
 
     currentProgram.store (program);
-    loadedBank.remember (getProgramName (program), bank);
     markTrackerDataDirty();
     updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
 
@@ -115,11 +116,12 @@ bool VrellAudioProcessor::loadBankFromFile (const juce::File& file)
     {
         const vrell::BankHistory::Scope step (bankHistory);
         loaded = vrell::loadBankFile (file, bank);
+        if (loaded)
+            loadedBank.rememberInStep (bankHistory, vrell::FactoryLibrary::get().nameForFile (file), bank);
     }
 
     if (loaded)
     {
-        loadedBank.remember (vrell::FactoryLibrary::get().nameForFile (file), bank);
         markTrackerDataDirty();
         if (auto* editor = getActiveEditor())
             editor->repaint();

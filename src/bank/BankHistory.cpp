@@ -105,6 +105,7 @@ void BankHistory::beginStep()
         return;
 
     generationAtBegin = generation.load();
+    actionsOfOpenStep.clear();
 
     for (int i = 0; i < kNumCells; ++i)
         cellsBefore[static_cast<size_t> (i)] = cellAt (bank, i).get();
@@ -131,6 +132,13 @@ void BankHistory::beginStepContinuingLast()
         cellsBefore[static_cast<size_t> (change.index)] = change.before;
     for (const auto& change : last.names)
         namesBefore[static_cast<size_t> (change.index)] = change.before;
+    actionsOfOpenStep.insert (actionsOfOpenStep.begin(), last.actions.begin(), last.actions.end());
+}
+
+void BankHistory::attachToOpenStep (std::shared_ptr<StepAction> action)
+{
+    if (depth > 0 && action != nullptr)
+        actionsOfOpenStep.push_back (std::move (action));
 }
 
 bool BankHistory::endStep()
@@ -155,7 +163,9 @@ bool BankHistory::endStep()
             step.names.push_back ({ i, namesBefore[static_cast<size_t> (i)], std::move (after) });
     }
 
-    if (step.cells.empty() && step.names.empty())
+    step.actions = std::move (actionsOfOpenStep);
+    actionsOfOpenStep.clear();
+    if (step.cells.empty() && step.names.empty() && step.actions.empty())
         return false;
 
     step.cells.shrink_to_fit();
@@ -197,6 +207,13 @@ void BankHistory::apply (const Step& step, bool forward)
 
     for (const auto& change : step.names)
         setName (change.index, forward ? change.after : change.before);
+
+    if (forward)
+        for (const auto& action : step.actions)
+            action->redo();
+    else
+        for (auto action = step.actions.rbegin(); action != step.actions.rend(); ++action)
+            (*action)->undo();
 }
 
 bool BankHistory::undo()

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -37,6 +38,21 @@ public:
     static constexpr size_t kMaxStoredCellChanges = 100 * static_cast<size_t> (kNumCells);
 
     explicit BankHistory (Bank&);
+
+    // Something beside the bank that a step changes as well (which bank the row names, say):
+    // undo and redo call it after writing the step's cells and names back, under the history's
+    // lock, so it must not call back into the history.
+    class StepAction
+    {
+    public:
+        virtual ~StepAction() = default;
+        virtual void undo() = 0;
+        virtual void redo() = 0;
+    };
+
+    // Makes `action` part of the open step; the step is recorded even when it changed no cell.
+    // Without an open step, nothing happens.
+    void attachToOpenStep (std::shared_ptr<StepAction> action);
 
     // Steps nest: only the outermost end records one, so a command run from inside a grid
     // gesture is part of that gesture's step.
@@ -102,6 +118,7 @@ private:
     {
         std::vector<CellChange> cells;
         std::vector<NameChange> names;
+        std::vector<std::shared_ptr<StepAction>> actions;
     };
 
     juce::String nameAt (int index) const;
@@ -116,6 +133,7 @@ private:
     uint64_t generationAtBegin = 0;
     std::vector<int32_t> cellsBefore;
     std::vector<juce::String> namesBefore;
+    std::vector<std::shared_ptr<StepAction>> actionsOfOpenStep;
 
     mutable std::mutex lock;
     std::atomic<uint64_t> generation { 0 };

@@ -4,45 +4,68 @@
 
 namespace vrell
 {
-void LoadedBank::copy (const Bank& bank, std::vector<int32_t>& cellValues, std::vector<juce::String>& nameValues)
+std::shared_ptr<const LoadedBank::Contents> LoadedBank::contentsOf (const Bank& bank)
 {
+    auto contents = std::make_shared<Contents>();
     auto& cellsOfBank = const_cast<Bank&> (bank);   // cellAt hands out writable cells; only read here
-    cellValues.resize (static_cast<size_t> (BankHistory::kNumCells));
+    contents->cells.resize (static_cast<size_t> (BankHistory::kNumCells));
     for (int i = 0; i < BankHistory::kNumCells; ++i)
-        cellValues[static_cast<size_t> (i)] = BankHistory::cellAt (cellsOfBank, i).get();
+        contents->cells[static_cast<size_t> (i)] = BankHistory::cellAt (cellsOfBank, i).get();
 
-    nameValues.clear();
     for (int i = 0; i < kNumSamples; ++i)
-        nameValues.push_back (bank.sampleNames.get (i));
+        contents->names.push_back (bank.sampleNames.get (i));
     for (int k = 0; k < kNumOrnamentSlots; ++k)
-        nameValues.push_back (bank.ornamentNames.get (k));
+        contents->names.push_back (bank.ornamentNames.get (k));
+    return contents;
+}
+
+// Undo puts the identity from before the step back and keeps the one it replaced for redo, so a
+// save between the step and its undo is what redo brings back.
+class LoadedBank::SwapOnUndo final : public BankHistory::StepAction
+{
+public:
+    SwapOnUndo (LoadedBank& l, Identity before) : loaded (l), other (std::move (before)) {}
+    void undo() override { other = loaded.exchange (std::move (other)); }
+    void redo() override { other = loaded.exchange (std::move (other)); }
+
+private:
+    LoadedBank& loaded;
+    Identity other;
+};
+
+LoadedBank::Identity LoadedBank::exchange (Identity other)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    std::swap (current, other);
+    return other;
 }
 
 void LoadedBank::remember (const juce::String& name, const Bank& bank)
 {
-    std::vector<int32_t> cellValues;
-    std::vector<juce::String> nameValues;
-    copy (bank, cellValues, nameValues);
+    remember (name, contentsOf (bank));
+}
 
-    const std::lock_guard<std::mutex> guard (lock);
-    bankName = name;
-    cells = std::move (cellValues);
-    names = std::move (nameValues);
+void LoadedBank::remember (const juce::String& name, std::shared_ptr<const Contents> contents)
+{
+    exchange ({ name, std::move (contents) });
+}
+
+void LoadedBank::rememberInStep (BankHistory& history, const juce::String& name, const Bank& bank)
+{
+    auto before = exchange ({ name, contentsOf (bank) });
+    history.attachToOpenStep (std::make_shared<SwapOnUndo> (*this, std::move (before)));
 }
 
 juce::String LoadedBank::name() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return bankName;
+    return current.name;
 }
 
 bool LoadedBank::isChanged (const Bank& bank) const
 {
-    std::vector<int32_t> cellValues;
-    std::vector<juce::String> nameValues;
-    copy (bank, cellValues, nameValues);
-
+    const auto now = contentsOf (bank);
     const std::lock_guard<std::mutex> guard (lock);
-    return cellValues != cells || nameValues != names;
+    return current.contents == nullptr || now->cells != current.contents->cells || now->names != current.contents->names;
 }
 } // namespace vrell

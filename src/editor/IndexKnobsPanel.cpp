@@ -18,13 +18,13 @@ IndexKnobsPanel::IndexKnobsPanel (VrellAudioProcessor& p, ComputerKeyboard& keyb
     {
         processor.currentSampleIndex.exchange (static_cast<int> (sampleKnob.getValue()) - 1);
         if (onPick)
-            onPick();
+            onPick (false);
     };
     ornamentKnob.onValueChange = [this]
     {
         processor.currentOrnamentIndex.exchange (static_cast<int> (ornamentKnob.getValue()));
         if (onPick)
-            onPick();
+            onPick (true);
     };
 
     auto& tree = processor.getParameters();

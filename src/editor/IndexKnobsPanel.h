@@ -19,8 +19,8 @@ public:
     void resized() override;
     void parentHierarchyChanged() override;
 
-    // A knob chose another sample or ornament (the grid shows it).
-    std::function<void()> onPick;
+    // A knob chose another sample (false) or ornament (true); the grid shows it.
+    std::function<void (bool ornament)> onPick;
 
 private:
     VrellAudioProcessor& processor;

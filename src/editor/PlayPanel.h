@@ -5,10 +5,15 @@
 //   a choice                  -> a selector of its names
 //   a whole or hundredths     -> a knob showing its value text and unit ("6 ticks")
 //   a toggle                  -> a switch naming its state
-// A caption above each control names it; each group's caption is a label whose component ID
-// is "playGroup" and the group's caption ("playGroupChords"). The "Play" button in the strip below the logo opens
-// the panel; that button again, Escape or the panel's Close button put it away (onClose).
-// Each control's component ID is its parameter's ID, as everywhere in the window.
+// A caption above each control names it (component ID: the parameter's ID and "Label"); each
+// group's caption is a label whose component ID is "playGroup" and its caption
+// ("playGroupChords"). Groups flow left to right in rows: two rows hold a dozen settings.
+// The "Play" button in the strip below the logo opens the panel over the grid (the grid is
+// hidden meanwhile); that button again, Escape or the panel's Close button put it away
+// (onClose, which the window answers). Each control's component ID is its parameter's ID, as
+// everywhere in the window.
+//
+// To add a setting: one line in kPlaySettings (PlaySettings.h), under its group's comment.
 
 #include "ParameterBinding.h"
 #include "PlaySettings.h"

@@ -39,6 +39,8 @@ public:
         kNumSampleRows
     };
 
+    static constexpr bool isOpsRow (int row) noexcept { return row >= rowOpsVolume && row <= rowOpsEnvelope; }
+
     // The keyboard: a cursor cell, typed values and step edits (TrackerGridKeys.cpp).
     bool keyPressed (const juce::KeyPress&) override;
     void focusGained (FocusChangeType) override;
@@ -54,6 +56,9 @@ public:
     // choosing an item does: sets the parameter as turning its knob does.
     juce::PopupMenu pickMenu (bool ornament) const;
     void pick (bool ornament, int number);
+    // Another sample was picked (by its knob, its menu, the keys or the host): a page that shows
+    // none of the steps it plays (0 to its loop's end) gives way to the page of its loop.
+    void showPlayedPage();
     void openPickMenu (bool ornament);
 
     void timerCallback() override;
@@ -106,6 +111,10 @@ private:
     bool cursorShown() const;
     void paintCursor (juce::Graphics&, const Geometry&);
     void moveCursor (int step, int row, bool extendSelection);
+    // The sample view's row above (direction -1) or below (+1) `row`, the ops row counting as
+    // one and entered at the switch last visited; at the top or bottom it stays, or with `wrap`
+    // goes round.
+    int sampleRowBeside (int row, int direction, bool wrap = false) const noexcept;
     void placeCursor (float x, float y, const Geometry&);
     int selectionFirst() const noexcept;
     int selectionLast() const noexcept;
@@ -163,6 +172,8 @@ private:
 
     int cursorStep = 0;
     int cursorRow = rowVolume;
+    // The ops switch the cursor was last on (0 volume slide, 1 tone, 2 noise/envelope).
+    int lastOpsSwitch = 0;
     int selectionAnchor = -1;
     // A value being typed into the cursor's cell: its digits so far and its sign.
     bool entryOpen = false;

@@ -111,6 +111,17 @@ void TrackerGrid::moveCursor (int step, int row, bool extendSelection)
     repaint();
 }
 
+int TrackerGrid::sampleRowBeside (int row, int direction, bool wrap) const noexcept
+{
+    // The rows top to bottom, with the ops row's three switches as one.
+    const int place = isOpsRow (row) ? 0 : row - rowOpsEnvelope;
+    constexpr int places = kNumSampleRows - rowOpsEnvelope;
+    const int next = wrap ? (place + direction + places) % places : juce::jlimit (0, places - 1, place + direction);
+    if (next == place)
+        return row;
+    return next == 0 ? rowOpsVolume + lastOpsSwitch : rowOpsEnvelope + next;
+}
+
 bool TrackerGrid::keyPressed (const juce::KeyPress& key)
 {
     using K = juce::KeyPress;
@@ -148,16 +159,26 @@ bool TrackerGrid::keyPressed (const juce::KeyPress& key)
     }
 
     const int step = cursorStep;
-    const int rowStep = ornamentView ? 16 : 0;
+    // The ops row is one row of three switches per step: Up, Down and Tab treat it as one row
+    // (coming back to the switch last visited), Left and Right walk its switches one by one.
+    const bool inOpsRow = ! ornamentView && isOpsRow (cursorRow);
+    if (inOpsRow)
+        lastOpsSwitch = cursorRow - rowOpsVolume;
 
-    if (code == K::leftKey)
+    if ((code == K::leftKey || code == K::rightKey) && inOpsRow && ! shift)
+    {
+        const int switchIndex = juce::jlimit (0, 3 * vrell::kNumSteps - 1,
+                                              3 * step + cursorRow - rowOpsVolume + (code == K::leftKey ? -1 : 1));
+        moveCursor (switchIndex / 3, rowOpsVolume + switchIndex % 3, false);
+    }
+    else if (code == K::leftKey)
         moveCursor (step - 1, cursorRow, shift);
     else if (code == K::rightKey)
         moveCursor (step + 1, cursorRow, shift);
     else if (code == K::upKey)
-        moveCursor (step - rowStep, cursorRow - (ornamentView ? 0 : 1), shift);
+        moveCursor (step - (ornamentView ? 16 : 0), ornamentView ? cursorRow : sampleRowBeside (cursorRow, -1), shift);
     else if (code == K::downKey)
-        moveCursor (step + rowStep, cursorRow + (ornamentView ? 0 : 1), shift);
+        moveCursor (step + (ornamentView ? 16 : 0), ornamentView ? cursorRow : sampleRowBeside (cursorRow, 1), shift);
     else if (code == K::homeKey)
         moveCursor (0, cursorRow, shift);
     else if (code == K::endKey)
@@ -174,7 +195,7 @@ bool TrackerGrid::keyPressed (const juce::KeyPress& key)
         if (ornamentView)
             moveCursor ((step + 16 * direction + vrell::kNumSteps) % vrell::kNumSteps, cursorRow, false);
         else
-            moveCursor (step, (cursorRow + direction + kNumSampleRows) % kNumSampleRows, false);
+            moveCursor (step, sampleRowBeside (cursorRow, direction, true), false);
     }
     else if (code == K::escapeKey)
     {

@@ -45,6 +45,21 @@ void TrackerGrid::pick (bool ornament, int number)
     else
         processor.currentSampleIndex.exchange (number - 1);
     entryOpen = false;
+    if (! ornament)
+        showPlayedPage();
+    repaint();
+}
+
+void TrackerGrid::showPlayedPage()
+{
+    const int sample = currentSample();
+    const int loopStart = processor.bank.sampleLoopStart[sample].get();
+    const int loopEnd = processor.bank.sampleLoopEnd[sample].get();
+    if (16 * page <= loopEnd)
+        return;
+    page = juce::jlimit (0, vrell::kNumSteps / 16 - 1, juce::jmin (loopStart, loopEnd) / 16);
+    selectionAnchor = -1;
+    entryOpen = false;
     repaint();
 }
 

@@ -4,14 +4,19 @@
 // the plug-in's editor, played with the mouse. The strip lives in the window's frame, below the
 // content, so the editor keeps its size and its aspect; its notes take the same way as the
 // computer keyboard's, through the processor's window notes (never through the framework's
-// keyboard state in the audio callback, which takes a lock).
+// keyboard state in the audio callback, which takes a lock). Every key that sounds lights on
+// the strip, whatever played it: a timer reads the processor's sounding keys, which the audio
+// thread publishes without a lock.
 
 #include "PluginProcessor.h"
 
 #include "StandaloneWindow.h"
 
+#include <bitset>
+
 class KeyStripWindow : public VrellStandaloneWindow,
-                       private juce::MidiKeyboardState::Listener
+                       private juce::MidiKeyboardState::Listener,
+                       private juce::Timer
 {
 public:
     static constexpr int kStripHeight = 56;
@@ -39,10 +44,12 @@ public:
         // The frame has grown by the strip: the window follows its content again.
         if (auto* content = getContentComponent())
             childBoundsChanged (content);
+        startTimerHz (30);
     }
 
     ~KeyStripWindow() override
     {
+        stopTimer();
         stripState.removeListener (this);
         stripState.allNotesOff (0);
     }
@@ -67,7 +74,45 @@ public:
         strip.setKeyWidth (static_cast<float> (area.getWidth()) / static_cast<float> (whiteKeys));
     }
 
+    // Whether the strip shows `note` lit as sounding.
+    bool showsSounding (int note) const noexcept { return strip.sounding[static_cast<size_t> (note & 127)]; }
+
 private:
+    // The framework's keys, which also light the keys the instrument sounds.
+    struct SoundingKeyStrip : juce::MidiKeyboardComponent
+    {
+        using juce::MidiKeyboardComponent::MidiKeyboardComponent;
+
+        void drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
+                            juce::Colour lineColour, juce::Colour textColour) override
+        {
+            juce::MidiKeyboardComponent::drawWhiteNote (note, g, area, isDown || sounding[static_cast<size_t> (note & 127)],
+                                                        isOver, lineColour, textColour);
+        }
+
+        void drawBlackNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
+                            juce::Colour fill) override
+        {
+            juce::MidiKeyboardComponent::drawBlackNote (note, g, area, isDown || sounding[static_cast<size_t> (note & 127)],
+                                                        isOver, fill);
+        }
+
+        std::bitset<128> sounding;
+    };
+
+    void timerCallback() override
+    {
+        std::bitset<128> now;
+        if (auto* p = processor())
+            for (int note = kLowestNote; note <= kHighestNote; ++note)
+                now[static_cast<size_t> (note)] = p->soundingKeys.isSounding (note);
+        if (now != strip.sounding)
+        {
+            strip.sounding = now;
+            strip.repaint();
+        }
+    }
+
     // Asked on every key: a confirmed reset replaces the instrument.
     VrellAudioProcessor* processor() { return dynamic_cast<VrellAudioProcessor*> (getAudioProcessor()); }
 
@@ -84,5 +129,5 @@ private:
     }
 
     juce::MidiKeyboardState stripState;
-    juce::MidiKeyboardComponent strip;
+    SoundingKeyStrip strip;
 };

@@ -108,27 +108,25 @@ void VrellStandaloneWindow::buttonClicked (juce::Button*)
 
 void VrellStandaloneWindow::askToReset()
 {
-    const auto options = juce::MessageBoxOptions()
-                             .withIconType (juce::MessageBoxIconType::WarningIcon)
-                             .withTitle (TRANS ("Reset to default state"))
-                             .withMessage (TRANS ("Every sample, every ornament and every knob goes back to a fresh "
-                                                  "Vrell. This cannot be undone."))
-                             .withButton (TRANS ("Reset"))
-                             .withButton (TRANS ("Cancel"))
-                             .withAssociatedComponent (this);
+    auto* box = resetBoxLook.createAlertWindow (TRANS ("Reset to default state"),
+                                                TRANS ("Every sample, every ornament and every knob goes back to a fresh "
+                                                       "Vrell. This cannot be undone."),
+                                                TRANS ("Reset"), TRANS ("Cancel"), {}, juce::MessageBoxIconType::WarningIcon, 2,
+                                                this);
+    box->enterModalState (true,
+                          juce::ModalCallbackFunction::create (
+                              [window = juce::Component::SafePointer<VrellStandaloneWindow> (this)] (int result)
+                              {
+                                  // 1 is the first button (Reset); Cancel and Escape give 0.
+                                  if (window == nullptr || result != 1)
+                                      return;
 
-    juce::AlertWindow::showAsync (options,
-                                  [window = juce::Component::SafePointer<VrellStandaloneWindow> (this)] (int result)
-                                  {
-                                      // 1 is the first button (Reset); Cancel and Escape give 0.
-                                      if (window == nullptr || result != 1)
-                                          return;
-
-                                      const int width = window->getEditor() != nullptr ? window->getEditor()->getWidth() : 0;
-                                      window->resetToDefaultState();
-                                      window->giveTempo();
-                                      window->showEditorAtWidth (width);
-                                      if (window->onReset)
-                                          window->onReset();
-                                  });
+                                  const int width = window->getEditor() != nullptr ? window->getEditor()->getWidth() : 0;
+                                  window->resetToDefaultState();
+                                  window->giveTempo();
+                                  window->showEditorAtWidth (width);
+                                  if (window->onReset)
+                                      window->onReset();
+                              }),
+                          true);
 }

@@ -13,6 +13,8 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "ResetBoxLookAndFeel.h"
+
 #include <functional>
 
 class VrellStandaloneWindow : public juce::StandaloneFilterWindow
@@ -43,6 +45,7 @@ private:
 
     StandaloneTempo tempo;
     TempoField tempoField { tempo };
+    ResetBoxLookAndFeel resetBoxLook;
 
     JUCE_DECLARE_NON_COPYABLE (VrellStandaloneWindow)
 };

@@ -368,9 +368,7 @@ TEST (ComputerKeyboard, AStepIsAuditionedAndEditedWithoutTheMouseAndUndoShowsIt)
     EXPECT_EQ (bank.ops[2][17][vrell::opsVol].get(), 1);
     EXPECT_EQ (sampleKnob.getValue(), 3.0);
     EXPECT_EQ (processor.currentSampleIndex.load(), 2);
-    // The cursor is on the undone step: a typed volume lands there.
-    window.tap (K::downKey);
-    window.tap (K::downKey);
+    // The cursor is on the undone step, in the ops row: two rows down, a typed volume lands there.
     window.tap (K::downKey);
     window.tap (K::downKey);
     window.tap ('b');

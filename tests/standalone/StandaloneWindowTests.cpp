@@ -1,12 +1,17 @@
 // The standalone instrument's window as a musician meets it: it reopens at the size it was
-// left, and "Reset to default state" in its Options menu asks first, wiping the bank and every
-// knob only when the musician says Reset.
+// left; "Reset to default state" in its Options menu asks first, in a box whose sign is drawn
+// whole, wiping the bank and every knob only when the musician says Reset; its strip of keys
+// lights every key that sounds, whatever played it.
 
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "standalone/KeyStripWindow.h"
 #include "standalone/StandaloneWindow.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -55,12 +60,16 @@ struct StandaloneWindow : ::testing::Test
         folder.deleteRecursively();
     }
 
-    // Opens the window as the application does; answers false without a display.
-    bool open()
+    // Opens the window as the application does (with its strip of keys, or without); answers
+    // false without a display.
+    bool open (bool withKeyStrip = false)
     {
         juce::Array<VrellStandaloneWindow::PluginInOuts> channels;
         channels.add ({ 0, 2 });
-        window = std::make_unique<VrellStandaloneWindow> ("Vrell", settings.get(), channels, false);
+        if (withKeyStrip)
+            window = std::make_unique<KeyStripWindow> ("Vrell", settings.get(), channels, false);
+        else
+            window = std::make_unique<VrellStandaloneWindow> ("Vrell", settings.get(), channels, false);
         window->setVisible (true);
         runMessageLoop (100);
         return window->getPeer() != nullptr;
@@ -199,3 +208,135 @@ TEST_F (StandaloneWindow, TheTempoFieldIsTheHostTempoAndIsKept)
     EXPECT_EQ (heardTempo (processor()), 97.0);
 }
 } // namespace
+// The box's sign: whole, inside the box, in its own column left of the title and the message.
+TEST_F (StandaloneWindow, TheResetBoxDrawsItsSignWholeBesideTheText)
+{
+    if (! open())
+        GTEST_SKIP() << "no display";
+    auto* box = chooseReset();
+    ASSERT_NE (box, nullptr);
+    const auto picture = box->createComponentSnapshot (box->getLocalBounds(), true, 1.0f);
+
+    // The sign's red, and the text's white, where they are.
+    juce::Rectangle<int> sign;
+    int textLeft = picture.getWidth();
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto c = picture.getPixelAt (x, y);
+            if (c.getRed() > c.getGreen() + 40 && c.getRed() > c.getBlue() + 40)
+                sign = sign.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : sign.getUnion ({ x, y, 1, 1 });
+            else if (c.getBrightness() > 0.8f && y < picture.getHeight() / 2)
+                textLeft = juce::jmin (textLeft, x);
+        }
+
+    ASSERT_FALSE (sign.isEmpty()) << "a warning sign";
+    EXPECT_GE (sign.getX(), 4) << "clear of the box's left edge: " << sign.toString();
+    EXPECT_GE (sign.getY(), 4) << "clear of the box's top edge: " << sign.toString();
+    EXPECT_GE (sign.getWidth(), 40);
+    EXPECT_NEAR (sign.getWidth(), sign.getHeight(), 8) << "the whole triangle";
+    EXPECT_LT (sign.getRight(), textLeft) << "left of the title and the message";
+
+    findButton (*box, "Cancel")->triggerClick();
+    runMessageLoop (100);
+}
+
+// Keys from the computer keyboard, from a MIDI keyboard and from the strip itself all light on
+// the strip while they sound, in every key mode, and go dark when they stop.
+TEST_F (StandaloneWindow, TheKeyStripLightsEverySoundingKeyWhateverPlayedIt)
+{
+    if (! open (true))
+        GTEST_SKIP() << "no display";
+    auto& strip = dynamic_cast<KeyStripWindow&> (*window);
+    // The test plays the audio thread's part, block by block.
+    window->getPluginHolder()->stopPlaying();
+    processor().prepareToPlay (44100.0, 512);
+
+    auto& keys = dynamic_cast<VrellAudioProcessorEditor&> (editor()).getComputerKeyboard();
+    std::set<int> down;
+    keys.isKeyDown = [&down] (int code) { return down.count (code) > 0; };
+    keys.windowHasFocus = [] { return true; };
+    keys.releaseGraceMs = 0;
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    juce::MidiKeyboardComponent* shown = nullptr;
+    for (auto* child : window->getChildren())
+        if (child->getComponentID() == "keyStrip")
+            shown = dynamic_cast<juce::MidiKeyboardComponent*> (child);
+    ASSERT_NE (shown, nullptr);
+
+    const auto block = [this] (juce::MidiBuffer midi = {})
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        processor().processBlock (buffer, midi);
+        runMessageLoop (80); // the strip looks 30 times a second
+    };
+    // The key's colour as drawn, low on the key where no black key covers it.
+    const auto colourOf = [shown] (int note)
+    {
+        const auto key = shown->getRectangleForKey (note);
+        const auto picture = shown->createComponentSnapshot (shown->getLocalBounds(), true, 1.0f);
+        return picture.getPixelAt (juce::roundToInt (key.getCentreX()), juce::roundToInt (key.getBottom() - 4.0f));
+    };
+    const auto lit = [&] (std::initializer_list<int> notes)
+    {
+        for (int note = KeyStripWindow::kLowestNote; note <= KeyStripWindow::kHighestNote; ++note)
+        {
+            const bool want = std::find (notes.begin(), notes.end(), note) != notes.end();
+            if (strip.showsSounding (note) != want)
+                return false;
+        }
+        return true;
+    };
+
+    const int letterNote = keys.noteFor ('z');
+    ASSERT_GE (letterNote, KeyStripWindow::kLowestNote);
+    const auto dark = colourOf (letterNote);
+
+    // The computer keyboard.
+    down.insert ('z');
+    peer->handleKeyPress (juce::KeyPress ('z', {}, 'z'));
+    block();
+    EXPECT_TRUE (lit ({ letterNote }));
+    EXPECT_NE (colourOf (letterNote), dark) << "drawn lit";
+    down.erase ('z');
+    peer->handleKeyUpOrDown (false);
+    runMessageLoop (20);
+    block();
+    EXPECT_TRUE (lit ({}));
+    EXPECT_EQ (colourOf (letterNote), dark);
+
+    // A MIDI keyboard; in Mono the newest of two held keys sounds, and lights alone.
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, 0.8f), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 67, 0.8f), 10);
+    block (midi);
+    EXPECT_TRUE (lit ({ 67 }));
+
+    // Poly: every voice's key; Arpeggio: every key of the cycle.
+    for (const auto& [mode, name] : { std::pair { 2.0f, "Poly" }, std::pair { 1.0f, "Arpeggio" } })
+    {
+        SCOPED_TRACE (name);
+        auto* keyMode = processor().getParameters().getParameter ("keyMode");
+        keyMode->setValueNotifyingHost (keyMode->convertTo0to1 (mode));
+        juce::MidiBuffer chord;
+        chord.addEvent (juce::MidiMessage::noteOff (1, 64), 0);
+        chord.addEvent (juce::MidiMessage::noteOff (1, 67), 0);
+        chord.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 1);
+        chord.addEvent (juce::MidiMessage::noteOn (1, 64, 0.8f), 2);
+        chord.addEvent (juce::MidiMessage::noteOn (1, 67, 0.8f), 3);
+        block (chord);
+        block();
+        EXPECT_TRUE (lit ({ 60, 64, 67 }));
+        juce::MidiBuffer off;
+        for (int note : { 60, 64, 67 })
+            off.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        block (off);
+        EXPECT_TRUE (lit ({}));
+        chord.clear();
+        chord.addEvent (juce::MidiMessage::noteOn (1, 64, 0.8f), 0);
+        chord.addEvent (juce::MidiMessage::noteOn (1, 67, 0.8f), 0);
+        block (chord);
+    }
+}
