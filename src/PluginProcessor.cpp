@@ -374,12 +374,12 @@ float VrellAudioProcessor::processSample (double frequency, double gate, bool tr
 
 int32_t VrellAudioProcessor::queryIEditController (const Steinberg::TUID iid, void** obj)
 {
-    return vrell::queryPitchWheelMapping (iid, obj, vrell::ParamIDs::pitchBend);
+    return vrell::queryControllerMapping (iid, obj, vrell::ParamIDs::pitchBend);
 }
 
 int32_t VrellAudioProcessor::queryIAudioProcessor (const Steinberg::TUID iid, void** obj)
 {
-    return vrell::queryPitchWheelMapping (iid, obj, vrell::ParamIDs::pitchBend);
+    return vrell::queryControllerMapping (iid, obj, vrell::ParamIDs::pitchBend);
 }
 
 void VrellAudioProcessor::showMessage (const juce::String& text)

@@ -21,11 +21,11 @@ using namespace Steinberg;
 bool sameIID (const TUID a, const TUID b) noexcept { return std::memcmp (a, b, sizeof (TUID)) == 0; }
 
 // Reference-counted on its own, so it outlives whatever the host keeps longer than the plug-in.
-class PitchWheelMapping final : public Vst::IMidiMapping
+class ControllerMapping final : public Vst::IMidiMapping
 {
 public:
-    explicit PitchWheelMapping (Vst::ParamID wheel) noexcept : wheelParameter (wheel) {}
-    virtual ~PitchWheelMapping() = default;
+    explicit ControllerMapping (Vst::ParamID wheel) noexcept : wheelParameter (wheel) {}
+    virtual ~ControllerMapping() = default;
 
     tresult PLUGIN_API queryInterface (const TUID requested, void** obj) override
     {
@@ -49,13 +49,20 @@ public:
         return left;
     }
 
-    // Every channel's wheel on the one event input; no controller is mapped.
-    tresult PLUGIN_API getMidiControllerAssignment (int32 busIndex, int16, Vst::CtrlNumber number,
+    // Every channel's wheel, controllers and pressure on the one event input.
+    tresult PLUGIN_API getMidiControllerAssignment (int32 busIndex, int16 channel, Vst::CtrlNumber number,
                                                     Vst::ParamID& id) override
     {
-        if (busIndex != 0 || number != Vst::kPitchBend)
+        if (busIndex != 0 || channel < 0 || channel >= 16)
             return kResultFalse;
-        id = wheelParameter;
+        if (number == Vst::kPitchBend)
+        {
+            id = wheelParameter;
+            return kResultTrue;
+        }
+        if (number < 0 || number > Vst::kAfterTouch)
+            return kResultFalse;
+        id = vst3ControllerParameterID (channel, number);
         return kResultTrue;
     }
 
@@ -70,11 +77,20 @@ uint32_t vst3ParameterIDFor (const char* parameterID)
     return static_cast<uint32_t> (juce::String (parameterID).hashCode()) & 0x7fffffffu;
 }
 
-int32_t queryPitchWheelMapping (const Steinberg::TUID iid, void** obj, const char* wheelParameterID)
+uint32_t vst3ControllerParameterID (int channel, int controller)
+{
+    // The wrapper numbers its MIDI-controller parameters from this offset, channel by channel,
+    // Vst::kCountCtrlNumber to a channel (its JuceAudioProcessor::paramMidiControllerOffset,
+    // 'mdm*', with the framework's managed parameters).
+    constexpr uint32_t wrapperControllerOffset = 0x6d636d00u;
+    return wrapperControllerOffset + static_cast<uint32_t> (channel * Vst::kCountCtrlNumber + controller);
+}
+
+int32_t queryControllerMapping (const Steinberg::TUID iid, void** obj, const char* wheelParameterID)
 {
     if (sameIID (iid, INLINE_UID_OF (Vst::IMidiMapping)))
     {
-        *obj = static_cast<Vst::IMidiMapping*> (new PitchWheelMapping (vst3ParameterIDFor (wheelParameterID)));
+        *obj = static_cast<Vst::IMidiMapping*> (new ControllerMapping (vst3ParameterIDFor (wheelParameterID)));
         return kResultOk;
     }
     *obj = nullptr;

@@ -24,6 +24,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
 LV2_URI = "https://larkvane.example/plugins/vrell"
+# A display name that no X server can answer to.
+NO_DISPLAY = ":none"
 
 # The phrase, in quarter seconds (whole frames at 44.1 and 48 kHz alike): (start, end, key,
 # velocity). It holds two keys at once (the newest sounds; releasing it falls back to the one
@@ -126,7 +128,9 @@ def prepare_home(home, lv2_dir, vst3_bundle, rate):
         shutil.copy(os.path.join(HERE, name), exports)
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_CACHE_HOME=os.path.join(home, ".cache"), LV2_PATH=lv2_dir)
-    env.pop("DISPLAY", None)
+    # No display: the plug-in's framework, finding DISPLAY unset, would try ":0" and use any X
+    # server that happens to run there (and the host die with it when that server goes away).
+    env["DISPLAY"] = NO_DISPLAY
     return env
 
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -126,11 +127,29 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
     const auto& params = plugin->getParameters();
     // After the sixteen, the settings added later, in order (the pitch wheel's two, the output
     // mode, the key mode and the arpeggio's two); the wrapper may add its own bypass parameter
-    // after ours, and the program list's parameter (the factory library) after that; nothing else.
+    // after ours, and the program list's parameter (the factory library) after that. Beyond
+    // those come only the wrapper's hidden MIDI-controller parameters, through which a VST3 host
+    // hands over the controllers at their frames: one for each controller, the channel pressure
+    // and the wheel on each of the sixteen channels, none of them automatable.
     const char* const later[] = { "Pitch Bend Range", "Pitch Bend", "Output", "Key Mode", "Arp Speed", "Arp Order" };
     const int ours = 16 + static_cast<int> (std::size (later));
     ASSERT_GE (params.size(), ours);
-    ASSERT_LE (params.size(), ours + 2);
+    int wrapperParameters = 0, controllerParameters = 0;
+    for (int i = ours; i < params.size(); ++i)
+    {
+        if (params[i]->getName (100).startsWith ("MIDI CC "))
+        {
+            ++controllerParameters;
+            EXPECT_FALSE (params[i]->isAutomatable()) << params[i]->getName (100);
+        }
+        else
+        {
+            EXPECT_EQ (controllerParameters, 0) << "the wrapper's own come before the controllers";
+            ++wrapperParameters;
+        }
+    }
+    EXPECT_EQ (controllerParameters, 16 * 130);
+    ASSERT_LE (wrapperParameters, 2);
     for (int i = 0; i < 16; ++i)
     {
         SCOPED_TRACE (i);
@@ -139,11 +158,11 @@ TEST (HostedPlugin, ExposesTheSixteenParametersInHostOrder)
     }
     for (int i = 16; i < ours; ++i)
         EXPECT_EQ (params[i]->getName (100), later[i - 16]);
-    if (params.size() > ours)
+    if (wrapperParameters > 0)
     {
         EXPECT_TRUE (params[ours]->getName (100).containsIgnoreCase ("bypass"));
     }
-    if (params.size() == ours + 2)
+    if (wrapperParameters == 2)
     {
         EXPECT_EQ (params[ours + 1]->getName (100), "Program");
     }
@@ -305,6 +324,44 @@ TEST (HostedPlugin, PitchWheelBendsThroughTheMidiMapping)
     down.addEvent (juce::MidiMessage::pitchWheel (5, 0), 0);
     down.addEvent (juce::MidiMessage::noteOn (5, 69, 0.8f), 0);
     EXPECT_NEAR (risingEdgesInOneSecond (*plugin, down), 221675.0 / 1007.0 / 2.0, 1.5);
+}
+
+// A controller reaches the plug-in through the MIDI mapping, on any channel: "all notes off"
+// ends the held note as letting go of its key does. (The framework's hosting hands a mapped
+// controller over at the start of its block; Ardour hands it over at its frame, and the DAW
+// test holds the VST3 to the LV2's samples there.)
+TEST (HostedPlugin, ControllersReachThePluginThroughTheMidiMapping)
+{
+    auto plugin = loadInstance (44100.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NO_FATAL_FAILURE (playNativeToneOnly (*plugin));
+
+    const auto render = [&plugin] (const juce::MidiMessage& release)
+    {
+        plugin->prepareToPlay (44100.0, 512);
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int block = 0; block < 8; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (release.getChannel(), 69, 0.8f), 0);
+            if (block == 2)
+                midi.addEvent (release, 0);
+            plugin->processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+        }
+        return out;
+    };
+
+    for (const int channel : { 1, 3, 16 })
+    {
+        SCOPED_TRACE (channel);
+        const auto letGo = render (juce::MidiMessage::noteOff (channel, 69));
+        const auto held = render (juce::MidiMessage::noteOn (channel, 69, 0.8f));
+        ASSERT_NE (letGo, held) << "the release must be heard within the blocks rendered";
+        EXPECT_EQ (render (juce::MidiMessage::allNotesOff (channel)), letGo);
+    }
 }
 
 // The same chord in each key mode: Mono sounds the newest key, the arpeggio takes turns between
