@@ -21,6 +21,8 @@ import subprocess
 import sys
 import time
 
+import learn_case
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
 LV2_URI = "https://larkvane.example/plugins/vrell"
@@ -109,7 +111,7 @@ def read_float_wav(path):
     return None
 
 
-def prepare_home(home, lv2_dir, vst3_bundle, rate):
+def prepare_home(home, lv2_dir, vst3_bundle, rate, events=None):
     """A home folder of the test's own: Ardour's configuration (the note script, the export
     format), its plug-in cache and the VST3 search path never touch the user's."""
     shutil.rmtree(home, ignore_errors=True)
@@ -119,7 +121,7 @@ def prepare_home(home, lv2_dir, vst3_bundle, rate):
     os.makedirs(exports)
     os.makedirs(os.path.join(home, ".vst3"))
     os.symlink(vst3_bundle, os.path.join(home, ".vst3", os.path.basename(vst3_bundle)))
-    events = "{\n" + "".join(f"\t{{ {f}, {s}, {k}, {v} }},\n" for f, s, k, v in events_at(rate)) + "}"
+    events = "{\n" + "".join(f"\t{{ {f}, {s}, {k}, {v} }},\n" for f, s, k, v in (events or events_at(rate))) + "}"
     with open(os.path.join(HERE, "test_notes.lua.in")) as f:
         script = f.read().replace("@EVENTS@", events)
     with open(os.path.join(scripts, "vrell_test_notes.lua"), "w") as f:
@@ -156,9 +158,12 @@ def listed_presets(findings):
                    for line in findings if line.startswith("preset: ")})
 
 
-def export_session(fmt, rate, args, log, preset=None):
-    """Runs the session until its export holds every frame; returns the channels' samples."""
-    work = os.path.join(args.work, f"{fmt}-{rate}" + (f"-{preset}" if preset else ""))
+def export_session(fmt, rate, args, log, preset=None, learn=False):
+    """Runs the session until its export holds every frame; returns the channels' samples. With
+    learn, the MIDI-learn case (learn_case.py): its sweep and its preset."""
+    if learn:
+        preset = learn_case.PRESET
+    work = os.path.join(args.work, f"{fmt}-{rate}" + ("-learn" if learn else (f"-{preset}" if preset else "")))
     frames = QUARTER_SECONDS_EXPORTED * rate // 4
     plugin = LV2_URI if fmt == "lv2" else "Vrell"
     for attempt in range(1, ATTEMPTS + 1):
@@ -166,7 +171,8 @@ def export_session(fmt, rate, args, log, preset=None):
         # Only the bundle under test is on the LV2 path (lilv takes folders that hold bundles),
         # and without the LV2 core ontology: Ardour must take Vrell for an instrument by its ports.
         env = prepare_home(os.path.join(work, "home"), os.path.dirname(os.path.abspath(args.lv2)),
-                           args.vst3, rate)
+                           args.vst3, rate, learn_case.note_events(rate, events_at) if learn else None)
+        learnt = learn_case.install_state(fmt, env["HOME"], env) if learn else []
         if fmt == "vst3":
             # Ardour's sessions see a VST3 only once its scanner has cached the bundle.
             subprocess.run(["/usr/lib/ardour7/ardour-vst3-scanner", "-f",
@@ -183,7 +189,8 @@ def export_session(fmt, rate, args, log, preset=None):
         try:
             status = subprocess.run(["ardour7-lua", os.path.join(HERE, "session.lua"), fmt, plugin,
                                      str(rate), session, exported, str(frames)]
-                                    + ([preset, "|".join(["Default"] + [n for _, n in factory_banks()])] if preset else []),
+                                    + ([preset, "|".join(["Default"] + [n for _, n in factory_banks()])] if preset and not learn else [])
+                                    + learnt,
                                     env=env, stdout=log, stderr=subprocess.STDOUT, timeout=60).returncode
         except subprocess.TimeoutExpired:
             status = "timed out"   # a hang while closing counts as the abort does
@@ -197,7 +204,7 @@ def export_session(fmt, rate, args, log, preset=None):
         print(f"{fmt} at {rate} Hz, run {attempt}: exit status {status}, "
               f"{held} of {frames} frames exported" + ("" if found else ", the preset findings incomplete"))
         if result and held >= frames and found:
-            if preset:
+            if preset and not learn:
                 labels = listed_presets(findings)
                 missing = [name for _, name in factory_banks() if name not in labels]
                 print(f"{fmt}: Ardour lists {len(labels)} presets: {', '.join(labels)}")
@@ -229,6 +236,35 @@ def rendered(rate, args, preset=None):
     return samples[0]
 
 
+def check_learn(run, args, log):
+    """The MIDI-learn case at FORMAT@RATE: the export equals vrell-render --state of the same
+    notes and sweep, and the sweep is heard. Returns the number of failures."""
+    fmt, rate = run.split("@")
+    rate = int(rate)
+    frames = QUARTER_SECONDS_EXPORTED * rate // 4
+    expected = learn_case.rendered(rate, args, events_at, read_float_wav)
+    unmapped = learn_case.rendered(rate, args, events_at, read_float_wav, with_state=False)
+    if expected[:frames] == unmapped[:frames]:
+        sys.exit(f"the sweep of controller {learn_case.CONTROLLER} is not heard at {rate} Hz")
+    channels, wav_rate, exported = export_session(fmt, rate, args, log, learn=True)
+    if channels != 2 or wav_rate != rate:
+        print(f"FAIL learn {fmt} at {rate} Hz: exported {channels} channels at {wav_rate} Hz")
+        return 1
+    failures = 0
+    for c in range(2):
+        got = exported[c][:frames]
+        differing = [i for i in range(frames) if got[i] != expected[i]]
+        if differing:
+            first = differing[0]
+            print(f"FAIL learn {fmt} at {rate} Hz, channel {c + 1}: {len(differing)} of {frames} frames differ, "
+                  f"first at frame {first} (exported {got[first]!r}, rendered {expected[first]!r})")
+            failures += 1
+    if not failures:
+        print(f"learn {fmt} at {rate} Hz: controller {learn_case.CONTROLLER} moves Noise; both channels equal "
+              f"vrell-render --state for all {frames} frames")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--render", required=True)
@@ -248,6 +284,9 @@ def main():
     started = time.monotonic()
     with open(os.path.join(args.work, "ardour.log"), "wb") as log:
         for run in args.runs:
+            if run.startswith("learn:"):
+                failures += check_learn(run[len("learn:"):], args, log)
+                continue
             fmt, rate = run.split("@")
             rate, _, preset = rate.partition(":")
             rate, preset = int(rate), preset or None
