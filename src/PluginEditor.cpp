@@ -294,6 +294,7 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     aboutButton.toFront (false);
     aboutOverlay.toFront (false);
     addAndMakeVisible (resizer);
+    addAndMakeVisible (learnOverlay);
     undoKeys.listenTo (*this);
     computerKeyboard.listenTo (*this);
     // Arrows and page keys from anywhere in the window take the grid's cursor there.
@@ -505,6 +506,7 @@ void VrellAudioProcessorEditor::resized()
     arpOrderSelector.setBounds (764, 78, 62, 22);
 
     resizer.setBounds (width - 20, height - 20, 20, 20);
+    learnOverlay.setBounds (getLocalBounds());
 
     // The about button covers the logo as drawn, leaving the strips above and below it free.
     aboutButton.setBounds (getLogoBounds().expanded (2.0f * s).toNearestInt());

@@ -11,6 +11,7 @@
 #include "editor/ComputerKeyboard.h"
 #include "editor/ComputerKeysSwitch.h"
 #include "editor/CompactSelectorLookAndFeel.h"
+#include "editor/ControllerLearnOverlay.h"
 #include "editor/FocusOrder.h"
 #include "editor/LarkvaneLookAndFeel.h"
 #include "editor/MessageLine.h"
@@ -136,6 +137,8 @@ private:
 
     juce::TextButton aboutButton;
     AboutOverlay aboutOverlay;
+    // MIDI learn: the menu of every control that sets a parameter, and the marks of the mapped ones.
+    ControllerLearnOverlay learnOverlay { audioProcessor.controllerMappings, audioProcessor.getControllerMoves() };
     juce::TextButton aboutOkButton;
     StealthLinkButton linkButton;
     AboutButtonLookAndFeel aboutButtonLookAndFeel;
