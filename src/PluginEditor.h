@@ -1,34 +1,28 @@
 #pragma once
 
-// The plug-in's window: the tracker grid with the sample and ornament knobs above, the row of
-// parameter controls below, the logo that opens the about panel. Everything is laid out once
-// on an 850 x 334 design surface that is scaled uniformly to the window.
+// The plug-in's window: the tracker grid with the sample and ornament knobs beside it, the sound
+// panel below, the logo (which opens the about panel) with the bank row above it and the strip
+// below it, and the Play panel that the strip's Play button opens over the grid. Each panel owns its controls and their bindings; the window only makes the panels
+// and places them, once, on an 850 x 334 design surface that is scaled uniformly to the window.
 
 #include "PluginProcessor.h"
 #include "editor/AboutButtonLookAndFeel.h"
 #include "editor/AboutOverlay.h"
-#include "editor/BankBrowser.h"
 #include "editor/ComputerKeyboard.h"
-#include "editor/ComputerKeysSwitch.h"
-#include "editor/CompactSelectorLookAndFeel.h"
 #include "editor/ControllerLearnOverlay.h"
 #include "editor/FocusOrder.h"
+#include "editor/IndexKnobsPanel.h"
 #include "editor/LarkvaneLookAndFeel.h"
+#include "editor/LogoColumnPanel.h"
 #include "editor/MessageLine.h"
-#include "editor/SensitiveSlider.h"
+#include "editor/PlayPanel.h"
+#include "editor/SoundPanel.h"
 #include "editor/StealthLinkButton.h"
 #include "editor/TrackerGrid.h"
 #include "editor/UndoKeys.h"
-#include "editor/ValueDragBox.h"
-
-#include <array>
-#include <atomic>
-#include <utility>
-#include <vector>
 
 class VrellAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                  private juce::Timer,
-                                  public juce::AudioProcessorValueTreeState::Listener
+                                  private juce::Timer
 {
 public:
     static constexpr int designWidth = 850;
@@ -49,91 +43,44 @@ public:
     // A failed load or save, in one line over the foot of the grid for a few seconds (a click
     // puts it away).
     void showMessage (const juce::String& text) { messageLine.show (text); }
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     // The notes played from the computer keyboard (its switch, octave and held keys).
     ComputerKeyboard& getComputerKeyboard() noexcept { return computerKeyboard; }
 
-    void updateKnobEnablement();
-    void layoutBottomRow();
-    float getSplitX() const noexcept { return 647.75f; }
+    float getSplitX() const noexcept { return SoundPanel::splitX; }
 
 private:
     void timerCallback() override;
-    void showManualValue (float newValue);
-
-    using KnobAndLabel = std::pair<juce::Slider*, juce::Label*>;
-    // The six command knobs in their fixed column order.
-    std::array<KnobAndLabel, 6> getCommandKnobs();
 
     juce::Rectangle<float> getLogoArea() const;
     // Where the logo is drawn inside its area (its own aspect, centred).
     juce::Rectangle<float> getLogoBounds() const;
-    void showCommandKnobs();
     void setAboutPanelVisible (bool);
+    // Opens or closes the Play panel over the grid, with the Play button showing which.
+    void setPlayPanelVisible (bool);
 
     int lastSeenPlayingStep = -1;
     VrellAudioProcessor& audioProcessor;
     LarkvaneLookAndFeel lookAndFeel;
     std::unique_ptr<juce::Drawable> logo;
 
-    juce::Component designSurface, upperPanel, lowerPanel;
+    juce::Component designSurface, upperPanel;
     TrackerGrid trackerGrid;
 
-    juce::Slider sampleKnob, ornamentKnob;
-    juce::Label sampleLabel, ornamentLabel;
+    ComputerKeyboard computerKeyboard { audioProcessor.windowNotes, audioProcessor.computerKeysOn,
+                                        audioProcessor.computerKeysOctave };
+    IndexKnobsPanel indexKnobs { audioProcessor, computerKeyboard };
+    SoundPanel soundPanel { audioProcessor.getParameters() };
+    LogoColumnPanel logoColumn { audioProcessor };
+    PlayPanel playPanel { audioProcessor.getParameters() };
 
-    juce::Label engineEmulationLabel, envelopeValueLabel;
-    juce::TextButton perfectPitchButton, manualButton;
-
-    SensitiveSlider envShapeKnob, ratioKnob;
-    juce::Label envShapeLabel, ratioLabel, valueLabel;
-
-    ValueDragBox manualValueBox;
     MessageLine messageLine;
     UndoKeys undoKeys { [this] { if (audioProcessor.undoBankChange()) showUndoneChange(); },
                         [this] { if (audioProcessor.redoBankChange()) showUndoneChange(); } };
     // Brings the sample or ornament the last undo or redo changed into view.
     void showUndoneChange();
 
-    ComputerKeyboard computerKeyboard { audioProcessor.windowNotes, audioProcessor.computerKeysOn,
-                                        audioProcessor.computerKeysOctave };
-    ComputerKeysSwitch computerKeysSwitch { computerKeyboard };
-
-    juce::Label commandLabel;
-    // The output mode, under the command selector: Exact or Clean.
-    juce::Label outputLabel;
-    juce::TextButton outputButton;
-    juce::ComboBox commandSelector;
-
-    SensitiveSlider speedKnob, stepsKnob, soundOnKnob, soundOffKnob;
-    juce::Label speedLabel, stepsLabel, soundOnLabel, soundOffLabel;
-
-    SensitiveSlider sampleStartKnob, ornamentStartKnob;
-    juce::Label sampleStartLabel, ornamentStartLabel;
-
-    SensitiveSlider noiseKnob, volumeKnob;
-    juce::Label noiseLabel, volumeLabel;
-
-    std::vector<KnobAndLabel> visibleCommandKnobs;
-
-    // Key mode, arpeggio speed and order: the strip below the logo.
-    CompactSelectorLookAndFeel compactSelectorLookAndFeel;
-    juce::ComboBox keyModeSelector, arpSpeedSelector, arpOrderSelector;
-
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-    std::unique_ptr<SliderAttachment> sampleAttachment, ornamentAttachment, envShapeAttachment, ratioAttachment,
-        cmdSpeedAttachment, cmdStepsAttachment, gateOnAttachment, gateOffAttachment, smpStartStepAttachment,
-        ornStartStepAttachment, patternNoiseAttachment, noteVolAttachment;
-    std::unique_ptr<ButtonAttachment> perfectTuneAttachment, envModeAttachment, outputAttachment;
-    std::unique_ptr<ComboBoxAttachment> cmdTypeAttachment, keyModeAttachment, arpSpeedAttachment, arpOrderAttachment;
-
     juce::ResizableCornerComponent resizer { this, getConstrainer() };
-
-    // Above the logo: the loaded bank's name, previous/next and the bank menu.
-    BankBrowser bankBrowser { audioProcessor };
 
     juce::TextButton aboutButton;
     AboutOverlay aboutOverlay;
@@ -142,11 +89,6 @@ private:
     juce::TextButton aboutOkButton;
     StealthLinkButton linkButton;
     AboutButtonLookAndFeel aboutButtonLookAndFeel;
-
-    // Set when host automation changes the manual value on another thread; the next timer tick
-    // shows the parameter's value.
-    std::atomic<float>* manualValueRaw = nullptr;
-    std::atomic<bool> manualValuePending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VrellAudioProcessorEditor)
 };

@@ -1,12 +1,10 @@
 #include "ControllerLearnOverlay.h"
 
 #include "Parameters.h"
+#include "editor/ParameterBinding.h"
 
 namespace
 {
-// Where a control keeps the ID of the parameter it sets.
-const juce::Identifier kParameterProperty { "parameterID" };
-
 constexpr int kBlinkMilliseconds = 400;
 const juce::Colour kMarkColour { 0xffe8a33a };
 } // namespace
@@ -32,21 +30,19 @@ ControllerLearnOverlay::~ControllerLearnOverlay()
         listenedParent->removeKeyListener (&escapeKey);
 }
 
-void ControllerLearnOverlay::parentHierarchyChanged()
+void ControllerLearnOverlay::listenForEscape (juce::Component& window)
 {
     if (listenedParent != nullptr)
         listenedParent->removeKeyListener (&escapeKey);
-    listenedParent = getParentComponent();
-    if (listenedParent != nullptr)
-        listenedParent->addKeyListener (&escapeKey);
+    listenedParent = &window;
+    // The window asks its key listeners newest first.
+    window.addKeyListener (&escapeKey);
 }
 
 int ControllerLearnOverlay::parameterOf (const juce::Component& component)
 {
-    const auto* id = component.getProperties().getVarPointer (kParameterProperty);
-    if (id == nullptr || ! id->isString())
-        return -1;
-    return vrell::parameterIndex (id->toString().toRawUTF8());
+    const auto id = vrell::parameterIDOf (component);
+    return id.isEmpty() ? -1 : vrell::parameterIndex (id.toRawUTF8());
 }
 
 juce::Component* ControllerLearnOverlay::controlAt (juce::Point<int> point) const

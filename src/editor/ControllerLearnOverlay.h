@@ -2,9 +2,10 @@
 
 // MIDI learn in the window. A transparent layer over the whole editor that takes a mouse press
 // only where the controls must not see it: a right-click or a Ctrl+click on a control that sets
-// a parameter (the control carries the parameter's ID, see parameterIdOf) opens the learn menu,
+// a parameter opens the learn menu,
 // and any press while a control waits for its controller cancels the waiting. Everything else
-// passes through to the controls beneath. It also draws the marks: a small dot at the corner of
+// passes through to the controls beneath. Controls are found by the parameter ID their binding
+// marks them with (ParameterBinding.h). It also draws the marks: a small dot at the corner of
 // every mapped control, with its controller's number, and an outline around the control that
 // waits.
 
@@ -38,7 +39,10 @@ public:
     bool hitTest (int x, int y) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-    void parentHierarchyChanged() override;
+
+    // Escape anywhere in `window` cancels the waiting, before the window's other keys see it
+    // (call it after they have been added).
+    void listenForEscape (juce::Component& window);
 
     // The menu item IDs, for the tests.
     enum MenuItem
@@ -57,7 +61,6 @@ private:
     void collectControls (juce::Component& root, std::vector<juce::Component*>& found) const;
     void menuChosen (int parameter, int result);
 
-    // Escape anywhere in the window cancels the waiting.
     struct EscapeKey : juce::KeyListener
     {
         explicit EscapeKey (ControllerLearnOverlay& o) : overlay (o) {}

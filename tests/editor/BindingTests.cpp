@@ -1,7 +1,11 @@
 // What the window's controls drive and how they react: enablement and visibility of the
-// envelope controls, typed knob texts, the manual value's two directions, the index knobs.
+// envelope controls, typed knob texts, the manual value's two directions, the index knobs; the
+// parameter every control carries.
 
 #include "EditorTestSupport.h"
+#include "editor/PlaySettings.h"
+
+#include <set>
 
 using namespace vrell::test;
 
@@ -198,4 +202,55 @@ TEST (Buttons, CaptionsAndHeadings)
         EXPECT_EQ (label.getJustificationType(), juce::Justification::centred) << id;
     }
     EXPECT_EQ (editor.find<juce::Button> ("envMode").getButtonText(), "Manual");
+}
+
+// Every control that sets a parameter carries the parameter's ID, and carries it truly: moving
+// the control moves that parameter. Every parameter the window shows has such a control.
+TEST (ParameterMarks, EveryControlNamesTheParameterItSets)
+{
+    VrellAudioProcessor processor;
+    OpenEditor editor (processor);
+
+    std::vector<juce::Component*> marked;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    {
+        if (vrell::parameterIDOf (c).isNotEmpty())
+            marked.push_back (&c);
+        for (auto* child : c.getChildren())
+            walk (*child);
+    };
+    walk (*editor);
+
+    std::set<juce::String> found;
+    for (auto* control : marked)
+    {
+        const auto id = vrell::parameterIDOf (*control);
+        SCOPED_TRACE (id.toStdString());
+        ASSERT_NE (vrell::parameterIndex (id.toRawUTF8()), -1);
+        found.insert (id);
+
+        const float before = parameterValue (processor, id.toRawUTF8());
+        if (auto* slider = dynamic_cast<juce::Slider*> (control))
+            slider->setValue (slider->getValue() == slider->getMaximum() ? slider->getMinimum() : slider->getMaximum(),
+                              juce::sendNotificationSync);
+        else if (auto* selector = dynamic_cast<juce::ComboBox*> (control))
+            selector->setSelectedItemIndex (selector->getSelectedItemIndex() == 0 ? selector->getNumItems() - 1 : 0,
+                                            juce::sendNotificationSync);
+        else if (auto* button = dynamic_cast<juce::Button*> (control))
+            button->triggerClick();
+        else if (auto* box = dynamic_cast<ValueDragBox*> (control))
+            box->onValueChange (box->value == box->maximum ? box->minimum : box->maximum);
+        else
+            FAIL() << "a marked component that is no control";
+        runMessageLoop (10);
+        EXPECT_NE (parameterValue (processor, id.toRawUTF8()), before);
+    }
+
+    // The sixteen, the output switch and the chord settings.
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (found.count (vrell::kParameters[i].id), 1u) << vrell::kParameters[i].id;
+    for (const char* id : { "output", "keyMode", "arpSpeed", "arpOrder" })
+        EXPECT_EQ (found.count (id), 1u) << id;
+    for (const auto& setting : vrell::kPlaySettings)
+        EXPECT_EQ (found.count (setting.parameterID), 1u) << setting.parameterID;
 }

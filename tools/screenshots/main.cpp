@@ -271,6 +271,17 @@ void shootWindows (PictureWriter& out, const juce::File& bank)
     }
 }
 
+// The Play panel open over the grid, playing an arpeggio.
+void shootPlayPanel (PictureWriter& out, const juce::File& bank)
+{
+    Scene s (bank, 850);
+    s.set ("sample", kSampleChordSquare);
+    s.set ("keyMode", 1.0f);
+    s.set ("arpSpeed", 3.0f);
+    s.click ("playButton");
+    out.write ("play-panel", s.snapshot());
+}
+
 void shootSampleView (PictureWriter& out, const juce::File& bank)
 {
     // The labelled tour of the sample view: Tom, five ticks into a note.
@@ -476,6 +487,7 @@ int run (const juce::File& folder, const juce::File& bank)
 
     PictureWriter out (folder);
     shootWindows (out, bank);
+    shootPlayPanel (out, bank);
     shootSampleView (out, bank);
     shootOrnamentView (out, bank);
     shootFileButtons (out, bank);
