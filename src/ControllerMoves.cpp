@@ -24,7 +24,7 @@ void ControllerMoves::handleController (int controller, int value) noexcept
     lastMoved.store (((count + 1) << 8) | static_cast<uint32_t> (controller), std::memory_order_relaxed);
 
     const int index = mappings.parameterFor (controller);
-    if (index == ControllerMappings::kNone)
+    if (index == ControllerMappings::kNone || learning.load (std::memory_order_relaxed) != ControllerMappings::kNone)
         return;
 
     // The value exactly as the host will hold it once it has taken the move (normalised, then
@@ -68,10 +68,10 @@ void ControllerMoves::deliver()
     }
 
     const auto moved = lastMoved.load (std::memory_order_relaxed);
-    if (moved != lastMovedSeen && learning != ControllerMappings::kNone)
+    if (moved != lastMovedSeen && learningParameter() != ControllerMappings::kNone)
     {
-        mappings.map (static_cast<int> (moved & 0xff), learning);
-        learning = ControllerMappings::kNone;
+        mappings.map (static_cast<int> (moved & 0xff), learningParameter());
+        learning.store (ControllerMappings::kNone);
         if (onLearningChanged)
             onLearningChanged();
     }
@@ -92,7 +92,7 @@ void ControllerMoves::learn (int parameter)
 {
     if (! ControllerMappings::isMappable (parameter))
         return;
-    learning = parameter;
+    learning.store (parameter);
     lastMovedSeen = lastMoved.load (std::memory_order_relaxed);
     if (onLearningChanged)
         onLearningChanged();
@@ -100,9 +100,9 @@ void ControllerMoves::learn (int parameter)
 
 void ControllerMoves::cancelLearning()
 {
-    if (learning == ControllerMappings::kNone)
+    if (learningParameter() == ControllerMappings::kNone)
         return;
-    learning = ControllerMappings::kNone;
+    learning.store (ControllerMappings::kNone);
     if (onLearningChanged)
         onLearningChanged();
 }

@@ -46,11 +46,12 @@ public:
     // calls it; a program without a running message loop (the renderer) calls it itself.
     void deliver();
 
-    // Message thread: the next learnable controller that moves is mapped to `parameter`.
+    // Message thread: the next learnable controller that moves is mapped to `parameter`; until
+    // then no mapped controller moves its parameter.
     void learn (int parameter);
     void cancelLearning();
     // The parameter waiting for a controller, or ControllerMappings::kNone.
-    int learningParameter() const noexcept { return learning; }
+    int learningParameter() const noexcept { return learning.load (std::memory_order_relaxed); }
 
     // Message thread: called when learning starts, ends or is cancelled.
     std::function<void()> onLearningChanged;
@@ -81,6 +82,8 @@ private:
     std::array<int, kNumParameters> restingDeliveries {};
     std::array<bool, kNumParameters> inGesture {};
     uint32_t lastMovedSeen = 0;
-    int learning = ControllerMappings::kNone;
+    // Written on the message thread; while it names a parameter, mapped controllers move
+    // nothing, so that the controller being learnt does not move its old control meanwhile.
+    std::atomic<int> learning { ControllerMappings::kNone };
 };
 } // namespace vrell

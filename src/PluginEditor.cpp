@@ -71,7 +71,6 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     addAndMakeVisible (learnOverlay);
     undoKeys.listenTo (*this);
     computerKeyboard.listenTo (*this);
-    learnOverlay.listenForEscape (*this);
     // Escape closes the Play panel wherever the focus is; arrows and page keys from anywhere in
     // the window take the grid's cursor there while the grid is in view.
     computerKeyboard.onOtherKey = [this] (const juce::KeyPress& key)

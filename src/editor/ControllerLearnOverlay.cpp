@@ -15,6 +15,7 @@ ControllerLearnOverlay::ControllerLearnOverlay (vrell::ControllerMappings& contr
 {
     setInterceptsMouseClicks (true, false);
     setAlwaysOnTop (true);
+    setMouseClickGrabsKeyboardFocus (false);
     mappings.addChangeListener (this);
     moves.onLearningChanged = [this] { learningChanged(); };
     learningChanged();
@@ -26,17 +27,6 @@ ControllerLearnOverlay::~ControllerLearnOverlay()
     moves.onLearningChanged = nullptr;
     moves.cancelLearning();
     mappings.removeChangeListener (this);
-    if (listenedParent != nullptr)
-        listenedParent->removeKeyListener (&escapeKey);
-}
-
-void ControllerLearnOverlay::listenForEscape (juce::Component& window)
-{
-    if (listenedParent != nullptr)
-        listenedParent->removeKeyListener (&escapeKey);
-    listenedParent = &window;
-    // The window asks its key listeners newest first.
-    window.addKeyListener (&escapeKey);
 }
 
 int ControllerLearnOverlay::parameterOf (const juce::Component& component)
@@ -172,20 +162,38 @@ void ControllerLearnOverlay::menuChosen (int parameter, int result)
     }
 }
 
-bool ControllerLearnOverlay::EscapeKey::keyPressed (const juce::KeyPress& key, juce::Component*)
+bool ControllerLearnOverlay::keyPressed (const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress::escapeKey || overlay.moves.learningParameter() == vrell::ControllerMappings::kNone)
+    if (key != juce::KeyPress::escapeKey || moves.learningParameter() == vrell::ControllerMappings::kNone)
         return false;
-    overlay.moves.cancelLearning();
+    moves.cancelLearning();
     return true;
 }
 
 void ControllerLearnOverlay::learningChanged()
 {
-    if (moves.learningParameter() != vrell::ControllerMappings::kNone)
+    const bool waiting = moves.learningParameter() != vrell::ControllerMappings::kNone;
+    setWantsKeyboardFocus (waiting);
+    if (waiting)
+    {
         startTimer (kBlinkMilliseconds);
+        if (! hasKeyboardFocus (false))
+            focusBefore = getCurrentlyFocusedComponent();
+        if (isShowing())
+            grabKeyboardFocus();
+    }
     else
+    {
         stopTimer();
+        if (hasKeyboardFocus (false))
+        {
+            if (focusBefore != nullptr && focusBefore->isShowing())
+                focusBefore->grabKeyboardFocus();
+            else
+                giveAwayKeyboardFocus();
+        }
+        focusBefore = nullptr;
+    }
     outlineOn = true;
     repaint();
 }

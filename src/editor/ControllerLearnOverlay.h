@@ -39,10 +39,9 @@ public:
     bool hitTest (int x, int y) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-
-    // Escape anywhere in `window` cancels the waiting, before the window's other keys see it
-    // (call it after they have been added).
-    void listenForEscape (juce::Component& window);
+    // While a control waits, this layer holds the keyboard focus: Escape cancels the waiting
+    // before any control sees it, and every other key goes on to the window as before.
+    bool keyPressed (const juce::KeyPress&) override;
 
     // The menu item IDs, for the tests.
     enum MenuItem
@@ -61,13 +60,8 @@ private:
     void collectControls (juce::Component& root, std::vector<juce::Component*>& found) const;
     void menuChosen (int parameter, int result);
 
-    struct EscapeKey : juce::KeyListener
-    {
-        explicit EscapeKey (ControllerLearnOverlay& o) : overlay (o) {}
-        bool keyPressed (const juce::KeyPress&, juce::Component*) override;
-        ControllerLearnOverlay& overlay;
-    } escapeKey { *this };
-    juce::Component::SafePointer<juce::Component> listenedParent;
+    // Where the keyboard focus was when the waiting began; it goes back there.
+    juce::Component::SafePointer<juce::Component> focusBefore;
 
     vrell::ControllerMappings& mappings;
     vrell::ControllerMoves& moves;
