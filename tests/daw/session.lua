@@ -70,6 +70,9 @@ local function load_state_through_session (file)
 end
 
 if preset and preset:find ("^state:") then
+	-- Nothing may hold on to the session that closes.
+	info, tracks, track, notes, instrument = nil, nil, nil, nil, nil
+	collectgarbage ()
 	load_state_through_session (preset:sub (7))
 elseif preset then
 	local vrell = instrument:plugin (0)
