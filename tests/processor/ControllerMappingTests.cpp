@@ -392,11 +392,16 @@ TEST (ControllerMappings, TheHostStateCarriesMappingsOnlyWhileThereAreAny)
     EXPECT_EQ (again, mappedState);
     EXPECT_FALSE (other.getParameters().state.getChildWithName ("MidiControllers").isValid());
 
+    // A bank carries no mappings: loading one (a factory bank here) keeps them.
+    ASSERT_TRUE (other.loadProgram (1));
+    EXPECT_EQ (other.controllerMappings.entries(), processor.controllerMappings.entries());
+
     // Forgotten: today's bytes exactly; and a state without mappings opens with none.
     processor.controllerMappings.forgetAll();
     juce::MemoryBlock after;
     processor.getStateInformation (after);
     EXPECT_EQ (after, before);
+
     other.setStateInformation (before.getData(), static_cast<int> (before.getSize()));
     EXPECT_TRUE (other.controllerMappings.isEmpty());
 }
