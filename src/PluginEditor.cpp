@@ -78,6 +78,7 @@ VrellAudioProcessorEditor::VrellAudioProcessorEditor (VrellAudioProcessor& p)
     aboutButton.toFront (false);
     aboutOverlay.toFront (false);
     addAndMakeVisible (resizer);
+    addAndMakeVisible (learnOverlay);
     undoKeys.listenTo (*this);
     computerKeyboard.listenTo (*this);
     // Escape closes the Play panel wherever the focus is; arrows and page keys from anywhere in
@@ -210,6 +211,7 @@ void VrellAudioProcessorEditor::resized()
     playPanel.setBounds (trackerGrid.getBounds() + upperPanel.getPosition());
 
     resizer.setBounds (width - 20, height - 20, 20, 20);
+    learnOverlay.setBounds (getLocalBounds());
 
     // The about button covers the logo as drawn, leaving the strips above and below it free.
     aboutButton.setBounds (getLogoBounds().expanded (2.0f * s).toNearestInt());

@@ -9,6 +9,7 @@
 #include "editor/AboutButtonLookAndFeel.h"
 #include "editor/AboutOverlay.h"
 #include "editor/ComputerKeyboard.h"
+#include "editor/ControllerLearnOverlay.h"
 #include "editor/FocusOrder.h"
 #include "editor/IndexKnobsPanel.h"
 #include "editor/LarkvaneLookAndFeel.h"
@@ -83,6 +84,8 @@ private:
 
     juce::TextButton aboutButton;
     AboutOverlay aboutOverlay;
+    // MIDI learn: the menu of every control that sets a parameter, and the marks of the mapped ones.
+    ControllerLearnOverlay learnOverlay { audioProcessor.controllerMappings, audioProcessor.getControllerMoves() };
     juce::TextButton aboutOkButton;
     StealthLinkButton linkButton;
     AboutButtonLookAndFeel aboutButtonLookAndFeel;

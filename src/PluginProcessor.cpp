@@ -15,6 +15,17 @@
 // otherwise by its ports (MIDI in, audio out, no audio in); on a MIDI track, whose strict I/O gives
 // any other plug-in no more audio outputs than audio inputs reach it (none), the instrument would
 // be connected to no output at all and the track would play silence.
+namespace
+{
+vrell::ControllerMoves::ParameterList parameterObjects (juce::AudioProcessorValueTreeState& tree)
+{
+    vrell::ControllerMoves::ParameterList list {};
+    for (int i = 0; i < vrell::kNumParameters; ++i)
+        list[static_cast<size_t> (i)] = tree.getParameter (vrell::kParameters[i].id);
+    return list;
+}
+} // namespace
+
 juce::AudioProcessor::BusesProperties VrellAudioProcessor::busesFor (WrapperType wrapper)
 {
     auto buses = BusesProperties();
@@ -25,7 +36,8 @@ juce::AudioProcessor::BusesProperties VrellAudioProcessor::busesFor (WrapperType
 
 VrellAudioProcessor::VrellAudioProcessor()
     : juce::AudioProcessor (busesFor (juce::PluginHostType::getPluginLoadedAs())),
-      parameters (*this, nullptr, juce::Identifier (vrell::kParameterTreeType), createParameterLayout())
+      parameters (*this, nullptr, juce::Identifier (vrell::kParameterTreeType), createParameterLayout()),
+      controllerMoves (controllerMappings, parameterObjects (parameters))
 {
     for (int i = 0; i < vrell::kNumParameters; ++i)
         parameterValues[static_cast<size_t> (i)] = parameters.getRawParameterValue (vrell::kParameters[i].id);
@@ -75,6 +87,10 @@ bool VrellAudioProcessor::handleEventsAt (int frame, juce::MidiBufferIterator& e
         if (message.samplePosition < frame)
             continue;
 
+        // A mapped controller moves its parameter here, before the run from this frame reads it.
+        if (message.numBytes >= 3 && (message.data[0] & 0xf0) == 0xb0)
+            controllerMoves.handleController (message.data[1] & 0x7f, message.data[2] & 0x7f);
+
         // Messages straight from their bytes: building a juce::MidiMessage for a long system
         // exclusive message would allocate on the audio thread.
         triggered = midiInput.handleMessage (message.data, message.numBytes) || triggered;
@@ -94,7 +110,7 @@ void VrellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     float* const right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
     // The host's side of the wheel lands at the start of the block, its own resolution.
-    midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
+    midiInput.takeBendRangeParameter (parameterValue (kPitchBendRangeValue));
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
     followKeyMode();
     followExpression();
@@ -224,9 +240,9 @@ int VrellAudioProcessor::renderRun (bool triggered, float* out, int maxFrames, i
 
 void VrellAudioProcessor::followKeyMode() noexcept
 {
-    keyAssignment.setMode (vrell::parameterToInt (parameterValues[kKeyModeValue]->load()),
-                           vrell::parameterToInt (parameterValues[kArpSpeedValue]->load()),
-                           vrell::parameterToInt (parameterValues[kArpOrderValue]->load()));
+    keyAssignment.setMode (vrell::parameterToInt (parameterValue (kKeyModeValue)),
+                           vrell::parameterToInt (parameterValue (kArpSpeedValue)),
+                           vrell::parameterToInt (parameterValue (kArpOrderValue)));
     if (keyAssignment.mode() != vrell::KeyMode::poly)
         engine.publishPlayingStepTo (playingStep);
 }
@@ -346,7 +362,7 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
     const auto lastEvent = midi.cend();
 
     // The host's side of the wheel lands at the start of the block, its own resolution.
-    midiInput.takeBendRangeParameter (parameterValues[kPitchBendRangeValue]->load());
+    midiInput.takeBendRangeParameter (parameterValue (kPitchBendRangeValue));
     midiInput.takeBendParameter (parameterValues[kPitchBendValue]->load());
     followKeyMode();
     followExpression();
@@ -357,11 +373,11 @@ void VrellAudioProcessor::processBlockFrameByFrame (juce::AudioBuffer<float>& bu
 
     for (int j = 0; j < numFrames; ++j)
     {
-        const int sampleIndex = juce::jlimit (1, 16, vrell::parameterToInt (parameterValues[kSampleValue]->load())) - 1;
-        const int ornamentSlot = vrell::parameterToInt (parameterValues[kOrnamentValue]->load());
         int nextEventFrame = 0;
         const bool hostStruck = handleEventsAt (j, event, lastEvent, nextEventFrame);
         const bool triggered = std::exchange (windowStruck, false) || hostStruck;
+        const int sampleIndex = juce::jlimit (1, 16, vrell::parameterToInt (parameterValue (kSampleValue))) - 1;
+        const int ornamentSlot = vrell::parameterToInt (parameterValue (kOrnamentValue));
 
         const double gate = noteStack.noteGate ? 1.0 : 0.0;
         if (mono)
@@ -398,16 +414,15 @@ vrell::EngineParameters VrellAudioProcessor::loadParameters() const noexcept
     vrell::EngineParameters p;
     for (int i = 0; i < vrell::kNumParameters; ++i)
         if (const auto field = vrell::kParameters[i].engineField)
-            p.*field = parameterValues[static_cast<size_t> (i)]->load();
+            p.*field = parameterValue (i);
     return p;
 }
 
 namespace
 {
 // Stores only a value that changed, bit for bit (so also a NaN that stays a NaN).
-void follow (float& field, const std::atomic<float>* handle) noexcept
+void follow (float& field, float value) noexcept
 {
-    const float value = handle->load();
     uint32_t a, b;
     std::memcpy (&a, &value, sizeof a);
     std::memcpy (&b, &field, sizeof b);
@@ -423,7 +438,7 @@ const vrell::EngineParameters& VrellAudioProcessor::followParameters() noexcept
     auto& p = runParameters;
     for (int i = 0; i < vrell::kNumParameters; ++i)
         if (const auto field = vrell::kParameters[i].engineField)
-            follow (p.*field, parameterValues[static_cast<size_t> (i)]);
+            follow (p.*field, parameterValue (i));
     return p;
 }
 

@@ -6,6 +6,8 @@
 #include "Parameters.h"
 #include "bank/Bank.h"
 #include "CommandSupport.h"
+#include "ControllerMappings.h"
+#include "ControllerMoves.h"
 #include "bank/BankFolder.h"
 #include "bank/BankHistory.h"
 #include "bank/LoadedBank.h"
@@ -42,8 +44,9 @@ public:
 
     // The same block loop one frame at a time, reading the parameters on every frame: the plain
     // rendition that processBlock matches bit for bit whenever the parameters and the bank hold
-    // still while a block renders (host automation arrives between blocks), kept for the tests
-    // and benchmarks to compare against.
+    // still while a block renders (host automation arrives between blocks, a mapped controller
+    // at its event's frame, where a run begins), kept for the tests and benchmarks to compare
+    // against.
     void processBlockFrameByFrame (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
 
     double getTailLengthSeconds() const override { return 0.0; }
@@ -119,7 +122,7 @@ public:
 
     const vrell::VrellEngine& getEngine() const noexcept { return engine; }
     // The output stage's mode as the "output" parameter holds it now.
-    vrell::OutputMode outputMode() const noexcept { return vrell::outputModeFor (parameterValues[kOutputValue]->load()); }
+    vrell::OutputMode outputMode() const noexcept { return vrell::outputModeFor (parameterValue (kOutputValue)); }
     const vrell::VrellEngine& getVoice (int index) const noexcept { return voices[static_cast<size_t> (index)]; }
     const vrell::NoteStack& getNoteStack() const noexcept { return noteStack; }
     const vrell::TickClock& getTickClock() const noexcept { return tickClock; }
@@ -156,6 +159,12 @@ public:
 
     // Lifetime flag, state lock and file-dialog launcher of the bank commands.
     vrell::CommandSupport commandSupport;
+
+    // Which controller moves which parameter (MIDI learn); saved in the host state while it
+    // holds a mapping.
+    vrell::ControllerMappings controllerMappings;
+    // The mapped controllers' moves on their way to the engine and the host, and learning.
+    vrell::ControllerMoves& getControllerMoves() noexcept { return controllerMoves; }
 
 private:
     static BusesProperties busesFor (WrapperType);
@@ -246,6 +255,14 @@ private:
     static_assert (kVelocityDepthValue == 24 && kVibratoDepthValue == 25 && kVibratoRateValue == 26 && kVibratoDelayValue == 27);
 
     juce::AudioProcessorValueTreeState parameters;
+
+    // A mapped controller moves its parameter from the frame it arrives on: every read of a
+    // parameter's value on the audio thread goes through here.
+    vrell::ControllerMoves controllerMoves;
+    float parameterValue (int index) const noexcept
+    {
+        return controllerMoves.valueOf (index, *parameterValues[static_cast<size_t> (index)]);
+    }
 
     // The voices share the bank and the parameters. The first is the one engine of Mono; the
     // others show their steps in their own place unless routePlayingStep points them here.

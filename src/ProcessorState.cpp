@@ -5,7 +5,8 @@
 #include "bank/JsonText.h"
 
 // Host state: the parameter tree's XML (its tag is the tree's type) with a <Bank> child whose
-// text is the whole-bank document, as Save All writes it. The host may call both hooks on any
+// text is the whole-bank document, as Save All writes it, and a <MidiControllers> child while a
+// controller is mapped. The host may call both hooks on any
 // thread, also while the editor paints and audio plays: the bank's numbers are atomic cells, its
 // names are behind their own lock, and the tree's state is only touched under the commands'
 // state lock.
@@ -36,6 +37,11 @@ void VrellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     // Written afresh from the bank every time: the XML reader turns the text's CR LF into LF.
     xml->createNewChildElement (vrell::kBankElementTag)->addTextElement (vrell::toJsonText (vrell::bankDocument (bank)));
+
+    // Only a project with a controller mapping carries the element, so every other project
+    // saves the bytes it saved before mappings existed.
+    if (auto controllers = controllerMappings.toXml())
+        xml->addChildElement (controllers.release());
     copyXmlToBinary (*xml, destData);
 }
 
@@ -64,6 +70,9 @@ void VrellAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         const std::lock_guard<std::recursive_mutex> guard (commandSupport.stateLock);
         parameters.replaceState (juce::ValueTree::fromXml (*state->parameters));
     }
+
+    // A project without the element has no mapping.
+    controllerMappings.restoreFrom (state->controllers.get());
 
     const bool bankRestored = vrell::readBankDocument (state->bankDocument, bank);
     bankHistory.clear();

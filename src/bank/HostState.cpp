@@ -174,6 +174,16 @@ std::optional<HostState> readHostState (const void* data, size_t sizeInBytes, co
         xml->removeChildElement (bankElement, true);
     }
 
+    for (auto* child : xml->getChildWithTagNameIterator (kControllersElementTag))
+    {
+        if (state.controllers != nullptr)
+            return std::nullopt;
+
+        state.controllers = std::make_unique<juce::XmlElement> (*child);
+    }
+
+    // Neither child is a parameter: the tree would keep them as its own.
+    xml->deleteAllChildElementsWithTagName (kControllersElementTag);
     state.parameters = std::move (xml);
     return state;
 }

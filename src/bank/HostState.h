@@ -14,6 +14,8 @@
 namespace vrell
 {
 inline constexpr const char* kBankElementTag = "Bank";
+// The controller mappings (MIDI learn), present only while there is one.
+inline constexpr const char* kControllersElementTag = "MidiControllers";
 
 // The framework's binary XML wrapper: this magic number, the text's length, the UTF-8 text.
 inline constexpr juce::uint32 kStateMagic = 0x21324356;
@@ -25,11 +27,12 @@ struct HostState
 {
     std::unique_ptr<juce::XmlElement> parameters; // the tree's XML, the <Bank> child taken out
     juce::var bankDocument;                       // a whole-bank document, or void when absent
+    std::unique_ptr<juce::XmlElement> controllers; // the <MidiControllers> child, or null when absent
 };
 
 // The state in `data`, or nothing when the block is not ours: a bad wrapper, text that is not
 // XML or that the framework's readers would mishandle, another root tag than `parameterTag`,
-// more than one <Bank>, or a <Bank> whose text is not a whole-bank document.
+// more than one <Bank> or <MidiControllers>, or a <Bank> whose text is not a whole-bank document.
 std::optional<HostState> readHostState (const void* data, size_t sizeInBytes, const juce::String& parameterTag);
 
 // True when the XML text stays within what the framework's reader handles safely: well-formed

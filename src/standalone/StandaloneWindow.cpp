@@ -1,5 +1,7 @@
 #include "StandaloneWindow.h"
 
+#include "PluginProcessor.h"
+
 namespace
 {
 // The framework's menu item numbers, which its handleMenuResult() answers.
@@ -33,10 +35,14 @@ VrellStandaloneWindow::VrellStandaloneWindow (const juce::String& title, juce::P
     juce::Component::addAndMakeVisible (tempoField);
     giveTempo();
     resized();
+    keepControllersInSettings();
 }
 
 VrellStandaloneWindow::~VrellStandaloneWindow()
 {
+    if (auto* processor = dynamic_cast<VrellAudioProcessor*> (getAudioProcessor()))
+        processor->controllerMappings.removeChangeListener (this);
+
     if (auto* settings = pluginHolder->settings.get())
         if (auto* editor = getEditor())
             settings->setValue (widthKey, editor->getWidth());
@@ -63,6 +69,32 @@ void VrellStandaloneWindow::resized()
     // In the title bar, after the framework's Options button.
     const int bar = getTitleBarHeight();
     tempoField.setBounds (76, 4, 130, juce::jmax (16, bar - 6));
+}
+
+void VrellStandaloneWindow::keepControllersInSettings()
+{
+    auto* processor = dynamic_cast<VrellAudioProcessor*> (getAudioProcessor());
+    auto* settings = pluginHolder->settings.get();
+    if (processor == nullptr || settings == nullptr)
+        return;
+
+    // Settings from before mappings existed have none: the instrument keeps what its saved
+    // state gave it.
+    if (settings->containsKey (controllersKey))
+        processor->controllerMappings.restoreFrom (settings->getXmlValue (controllersKey).get());
+    processor->controllerMappings.addChangeListener (this);
+}
+
+void VrellStandaloneWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* settings = pluginHolder->settings.get();
+    if (settings == nullptr)
+        return;
+    // An empty list is written too, so that forgetting every mapping outlives a restart.
+    auto xml = static_cast<vrell::ControllerMappings*> (source)->toXml();
+    if (xml == nullptr)
+        xml = std::make_unique<juce::XmlElement> (vrell::ControllerMappings::kElementTag);
+    settings->setValue (controllersKey, xml.get());
 }
 
 juce::AudioProcessorEditor* VrellStandaloneWindow::getEditor() const
@@ -124,6 +156,7 @@ void VrellStandaloneWindow::askToReset()
                                   const int width = window->getEditor() != nullptr ? window->getEditor()->getWidth() : 0;
                                   window->resetToDefaultState();
                                   window->giveTempo();
+                                  window->keepControllersInSettings();
                                   window->showEditorAtWidth (width);
                                   if (window->onReset)
                                       window->onReset();

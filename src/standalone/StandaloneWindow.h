@@ -1,10 +1,11 @@
 #pragma once
 
-// The standalone instrument's window: the framework's standalone window with two differences a
+// The standalone instrument's window: the framework's standalone window with the differences a
 // musician would expect. It reopens at the size it was left (the framework keeps only its
-// place), and "Reset to default state" in its Options menu asks before it wipes the bank and every
+// place); "Reset to default state" in its Options menu asks before it wipes the bank and every
 // knob, since that cannot be undone. Beside Options sits the tempo the standalone plays at, kept
-// in the settings.
+// in the settings; and the controllers learnt for the knobs belong to the musician's controller
+// rather than to the sound: they live in the settings, kept across a restart and a reset.
 
 #include "TempoField.h"
 
@@ -17,13 +18,16 @@
 
 #include <functional>
 
-class VrellStandaloneWindow : public juce::StandaloneFilterWindow
+class VrellStandaloneWindow : public juce::StandaloneFilterWindow,
+                              private juce::ChangeListener
 {
 public:
     // The settings key that holds the window's width (its height follows from the proportions).
     static constexpr const char* widthKey = "editorWidth";
     // The settings key that holds the tempo.
     static constexpr const char* tempoKey = "tempo";
+    // The settings key that holds the controller mappings.
+    static constexpr const char* controllersKey = "midiControllers";
 
     VrellStandaloneWindow (const juce::String& title, juce::PropertySet* settings,
                            const juce::Array<PluginInOuts>& channels, bool openEveryMidiInput);
@@ -46,6 +50,9 @@ private:
     StandaloneTempo tempo;
     TempoField tempoField { tempo };
     ResetBoxLookAndFeel resetBoxLook;
+    // The settings' mappings given to the instrument, and its changes written back.
+    void keepControllersInSettings();
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     JUCE_DECLARE_NON_COPYABLE (VrellStandaloneWindow)
 };

@@ -31,6 +31,8 @@ import subprocess
 import sys
 import time
 
+import learn_case
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
 LV2_URI = "https://larkvane.example/plugins/vrell"
@@ -323,13 +325,17 @@ def listed_presets(findings):
                    for line in findings if line.startswith("preset: ")})
 
 
-def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case=None):
-    """Runs the session until its export holds every frame; returns the channels' samples."""
-    work = os.path.join(args.work, f"{fmt}-{rate}" + (f"-{preset}" if preset else "") + (f"-{name}" if song else "")
-                        + (f"-{case.NAME}" if case else ""))
+def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case=None, learn=False):
+    """Runs the session until its export holds every frame; returns the channels' samples. With
+    learn, the MIDI-learn case (learn_case.py): its sweep and its preset."""
+    if learn:
+        preset = learn_case.PRESET
+    work = os.path.join(args.work, f"{fmt}-{rate}" + ("-learn" if learn else (f"-{preset}" if preset else ""))
+                        + (f"-{name}" if song else "") + (f"-{case.NAME}" if case else ""))
     frames = (song_frames(song) if song else case.frames(rate) if case
               else QUARTER_SECONDS_EXPORTED * rate // 4)
-    events = song_events(song) if song else events_at(rate)
+    events = (song_events(song) if song else learn_case.note_events(rate, events_at) if learn
+              else events_at(rate))
     plugin = LV2_URI if fmt == "lv2" else "Vrell"
     for attempt in range(1, ATTEMPTS + 1):
         # Every run starts from a fresh home: nothing an aborted run left behind is read again.
@@ -339,6 +345,7 @@ def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case
                            args.vst3, events)
         if case:
             case.prepare(env, env["HOME"], fmt, rate, LV2_URI, note_script)
+        learnt = learn_case.install_state(fmt, env["HOME"], env) if learn else []
         if fmt == "vst3":
             # Ardour's sessions see a VST3 only once its scanner has cached the bundle.
             subprocess.run(["/usr/lib/ardour7/ardour-vst3-scanner", "-f",
@@ -352,8 +359,10 @@ def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case
         marker = f"--- {fmt} at {rate} Hz, preset {preset}, run {attempt}\n"
         log.write(marker.encode())
         log.flush()
-        command = ["ardour7-lua", os.path.join(HERE, "session.lua"), fmt, plugin, str(rate), session, exported,
-                   str(frames)] + ([preset, "|".join(["Default"] + [n for _, n in factory_banks()])] if preset else [])
+        command = (["ardour7-lua", os.path.join(HERE, "session.lua"), fmt, plugin, str(rate), session, exported,
+                    str(frames)]
+                   + ([preset, "|".join(["Default"] + [n for _, n in factory_banks()])] if preset and not learn else [])
+                   + learnt)
         extra = song_environment(fmt, song) if song else {}
         if song and song.get("reopen"):
             # Set up and saved by one run, exported by another that opens it.
@@ -374,7 +383,7 @@ def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case
         # With a preset, the script notes the loaded preset after every listed one: that line
         # shows the listing whole.
         # (A session opened again loads no preset: the first run did.)
-        listing = preset and not (song and song.get("reopen"))
+        listing = preset and not learn and not (song and song.get("reopen"))
         found = not listing or any(line.startswith("loaded preset: ") for line in findings)
         if song:
             found = found and any(line.startswith("exported ") for line in findings)
@@ -462,6 +471,35 @@ def compare(fmt, rate, label, exported, expected, frames):
     return failures
 
 
+def check_learn(run, args, log):
+    """The MIDI-learn case at FORMAT@RATE: the export equals vrell-render --state of the same
+    notes and sweep, and the sweep is heard. Returns the number of failures."""
+    fmt, rate = run.split("@")
+    rate = int(rate)
+    frames = QUARTER_SECONDS_EXPORTED * rate // 4
+    expected = learn_case.rendered(rate, args, events_at, read_float_wav)
+    unmapped = learn_case.rendered(rate, args, events_at, read_float_wav, with_state=False)
+    if expected[:frames] == unmapped[:frames]:
+        sys.exit(f"the sweep of controller {learn_case.CONTROLLER} is not heard at {rate} Hz")
+    channels, wav_rate, exported = export_session(fmt, rate, args, log, learn=True)
+    if channels != 2 or wav_rate != rate:
+        print(f"FAIL learn {fmt} at {rate} Hz: exported {channels} channels at {wav_rate} Hz")
+        return 1
+    failures = 0
+    for c in range(2):
+        got = exported[c][:frames]
+        differing = [i for i in range(frames) if got[i] != expected[i]]
+        if differing:
+            first = differing[0]
+            print(f"FAIL learn {fmt} at {rate} Hz, channel {c + 1}: {len(differing)} of {frames} frames differ, "
+                  f"first at frame {first} (exported {got[first]!r}, rendered {expected[first]!r})")
+            failures += 1
+    if not failures:
+        print(f"learn {fmt} at {rate} Hz: controller {learn_case.CONTROLLER} moves Noise; both channels equal "
+              f"vrell-render --state for all {frames} frames")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--render", required=True)
@@ -496,6 +534,9 @@ def main():
                 if not failed and not faults:
                     print(f"{fmt} {name}: both channels equal vrell-render for all {frames} frames; "
                           f"every sixteenth steps on its grid frame")
+                continue
+            if run.startswith("learn:"):
+                failures += check_learn(run[len("learn:"):], args, log)
                 continue
             fmt, rate = run.split("@")
             rate, _, case_name = rate.partition("/")

@@ -4,7 +4,8 @@
 -- (FORMAT "lv2" or "vst3", PLUGIN its URI or name), puts the note script "Vrell Test Notes" before
 -- the instrument, and exports FRAMES frames of the master bus to a WAV file in EXPORT_DIR.
 -- With PRESET, first notes the instrument's presets as Ardour lists them ("preset: LABEL") and
--- loads the one labelled PRESET; LABELS are the labels to look for, separated by "|".
+-- loads the one labelled PRESET; LABELS are the labels to look for, separated by "|". A PRESET
+-- "state:FILE" gives the instrument a saved state instead (see below).
 -- What the run finds goes, line by line, to EXPORT_DIR/findings.txt, written through at once:
 -- the runner may abort while it closes the session, and what sat in its output buffer is lost.
 -- The last line, "exported FRAMES frames", says that the run got as far as the export's end.
@@ -101,7 +102,35 @@ local instrument = track:nth_plugin (1):to_insert ()
 assert (instrument:output_streams ():n_audio () == 2,
 	"the instrument has " .. instrument:output_streams ():n_audio () .. " audio outputs on the track")
 
-if preset then
+-- PRESET "state:FILE" gives the instrument a state through the session file, as a saved project
+-- does: FILE holds the plug-in's part of the session (base64). Used for the VST3, whose preset
+-- files Ardour's session runner cannot load into this plug-in (the runner hangs in the plug-in's
+-- parameter refresh that follows the state).
+local function load_state_through_session (file)
+	Session:save_state ("", false, false, false, false, false)
+	local path = session_dir .. "/vrell.ardour"
+	local f = assert (io.open (path), "session file not found")
+	local xml = f:read ("a")
+	f:close ()
+	f = assert (io.open (file), "state file not found")
+	local chunk = f:read ("a")
+	f:close ()
+	local patched, count = xml:gsub ("<chunk>[^<]*</chunk>", function () return "<chunk>" .. chunk .. "</chunk>" end)
+	assert (count == 1, "the session file holds " .. count .. " plug-in states")
+	close_session ()
+	f = assert (io.open (path, "w"))
+	f:write (patched)
+	f:close ()
+	assert (load_session (session_dir, "vrell"), "session not reopened")
+	note ("loaded preset: " .. file)
+end
+
+if preset and preset:find ("^state:") then
+	-- Nothing may hold on to the session that closes.
+	info, tracks, track, notes, instrument = nil, nil, nil, nil, nil
+	collectgarbage ()
+	load_state_through_session (preset:sub (7))
+elseif preset then
 	local vrell = instrument:plugin (0)
 	-- The presets Ardour lists for the plug-in type (LV2: the bundle's), then those among the
 	-- expected labels (arg[8], separated by "|") that the instance's own preset list holds:

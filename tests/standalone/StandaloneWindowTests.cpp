@@ -339,4 +339,41 @@ TEST_F (StandaloneWindow, TheKeyStripLightsEverySoundingKeyWhateverPlayedIt)
         chord.addEvent (juce::MidiMessage::noteOn (1, 67, 0.8f), 0);
         block (chord);
     }
+// The controllers learnt in the standalone belong to the musician's controller: they outlive a
+// restart (the settings file read afresh) and a reset, and forgetting them outlives a restart.
+TEST_F (StandaloneWindow, KeepsItsControllerMappingsAcrossARestartAndAReset)
+{
+    if (! open())
+        GTEST_SKIP() << "no display";
+    const int noise = vrell::parameterIndex (vrell::ParamIDs::patternNoise);
+    const auto mapped = std::vector<std::pair<int, int>> { { 74, noise } };
+
+    auto restart = [this]
+    {
+        window.reset();
+        ASSERT_TRUE (settings->save());
+        juce::PropertiesFile::Options options;
+        options.applicationName = "Vrell";
+        options.filenameSuffix = ".settings";
+        settings = std::make_unique<juce::PropertiesFile> (folder.getChildFile ("Vrell.settings"), options);
+        ASSERT_TRUE (open());
+    };
+
+    processor().controllerMappings.map (74, noise);
+    runMessageLoop (100);
+    restart();
+    EXPECT_EQ (processor().controllerMappings.entries(), mapped);
+
+    auto* box = chooseReset();
+    ASSERT_NE (box, nullptr);
+    auto* reset = findButton (*box, "Reset");
+    ASSERT_NE (reset, nullptr);
+    reset->triggerClick();
+    runMessageLoop (200);
+    EXPECT_EQ (processor().controllerMappings.entries(), mapped) << "a reset keeps the mappings";
+
+    processor().controllerMappings.forgetAll();
+    runMessageLoop (100);
+    restart();
+    EXPECT_TRUE (processor().controllerMappings.isEmpty());
 }

@@ -174,6 +174,11 @@ juce::String parseCommandLine (const juce::StringArray& arguments, RenderSetting
             if ((error = takeValue (value)).isEmpty())
                 settings.bankFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
+        else if (argument == "--state")
+        {
+            if ((error = takeValue (value)).isEmpty())
+                settings.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
         else if (argument == "--set")
         {
             if ((error = takeValue (value)).isEmpty())
@@ -252,6 +257,9 @@ juce::String usageText()
            "  -o, --output FILE        the WAV file to write (default: SONG.wav in the current folder)\n"
            "  --bank FILE              a whole-bank document (.vrellall) to play with\n"
            "                           (default: the instrument's built-in bank)\n"
+           "  --state FILE             a host state, the bytes the plug-in gives its host: its\n"
+           "                           parameters, bank and controller mappings (MIDI learn), which\n"
+           "                           the file's controllers play through; --bank and --set apply after it\n"
            "  --set ID=VALUE           set a parameter before the song starts, e.g. --set noteVol=12\n"
            "  --set ID=VALUE@SECONDS   change a parameter at a time in the song, e.g. --set cmdType=1@12.5\n"
            "                           (--set can be given any number of times)\n"

@@ -25,6 +25,7 @@ struct RenderSettings
     juce::File midiFile;
     juce::File outputFile;
     juce::File bankFile; // none when it is the default File()
+    juce::File stateFile; // a host state (parameters, bank, controller mappings); none when File()
     std::vector<ParameterSetting> settings;
     double sampleRate = 44100.0;
     int bitsPerSample = 16; // 16: PCM; 32: float

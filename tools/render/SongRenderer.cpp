@@ -5,6 +5,7 @@
 #include "PluginProcessor.h"
 #include "bank/BankFiles.h"
 #include "bank/Documents.h"
+#include "bank/HostState.h"
 #include "bank/JsonText.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -100,6 +101,17 @@ namespace
         return {};
     }
 
+    juce::String readStateFile (const juce::File& file, juce::MemoryBlock& state)
+    {
+        if (! file.existsAsFile())
+            return "cannot read host state " + quotedPath (file) + ": no such file";
+        if (! file.loadFileAsData (state))
+            return "cannot read host state " + quotedPath (file);
+        if (! vrell::readHostState (state.getData(), state.getSize(), vrell::kParameterTreeType).has_value())
+            return quotedPath (file) + " is not a host state of this instrument";
+        return {};
+    }
+
     juce::String knownParameterIds (VrellAudioProcessor& processor)
     {
         juce::StringArray ids;
@@ -171,6 +183,12 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
     if (auto error = readMidi (settings.midiFile, sampleRate, events, tempoMap); error.isNotEmpty())
         return error;
 
+    const bool withState = settings.stateFile != juce::File();
+    juce::MemoryBlock state;
+    if (withState)
+        if (auto error = readStateFile (settings.stateFile, state); error.isNotEmpty())
+            return error;
+
     const bool withBank = settings.bankFile != juce::File();
     if (withBank)
         if (auto error = checkBankDocument (settings.bankFile); error.isNotEmpty())
@@ -179,6 +197,8 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
     // The bank is loaded by the code behind the editor's Load All button, so it is read by the
     // same rules as in the plug-in.
     VrellAudioProcessor processor;
+    if (withState)
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     if (withBank && ! vrell::loadBankFile (settings.bankFile, processor.bank))
         return "cannot load bank document " + quotedPath (settings.bankFile);
 
@@ -256,6 +276,9 @@ juce::String renderSong (const RenderSettings& settings, const RenderCallbacks& 
 
         buffer.setSize (2, length, false, false, true);
         processor.processBlock (buffer, midi);
+        // What a host's message thread does meanwhile: the mapped controllers' moves reach the
+        // parameters, so that a later --set moves them as host automation would.
+        processor.getControllerMoves().deliver();
 
         if (! writer->writeFromAudioSampleBuffer (buffer, 0, length))
             return "writing " + quotedPath (temporary.getFile()) + " failed (is the disk full?)";
