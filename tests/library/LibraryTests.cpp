@@ -64,6 +64,30 @@ TEST (FactoryLibrary, HoldsEveryListedBankInTheListsOrder)
     }
 }
 
+// A file in the bank folder with a factory bank's name is the musician's: only an untouched copy
+// counts as the factory's, and a damaged one (here nested far deeper than any document) is read
+// without fault.
+TEST (FactoryLibrary, TellsAnUntouchedCopyFromAnEditedOrDamagedOne)
+{
+    const auto& library = vrell::FactoryLibrary::get();
+    ASSERT_GT (library.size(), 0);
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto copy = folder.getFile().getChildFile (library.fileName (0));
+    const auto original = kExamples.getChildFile (library.fileName (0)).loadFileAsString();
+
+    ASSERT_TRUE (copy.replaceWithText (original));
+    EXPECT_TRUE (library.isFactoryCopy (copy));
+    ASSERT_TRUE (copy.replaceWithText (original.replaceFirstOccurrenceOf ("\"samples\"", "\"samples\" ").replace ("0", "1")));
+    EXPECT_FALSE (library.isFactoryCopy (copy));
+    ASSERT_TRUE (copy.replaceWithText (juce::String::repeatedString ("[", 1 << 20)));
+    EXPECT_FALSE (library.isFactoryCopy (copy));
+    ASSERT_TRUE (copy.replaceWithText ("{\"type\": \"Vrell_All\", \"samples\": [1e99999999999999999999"));
+    EXPECT_FALSE (library.isFactoryCopy (copy));
+    EXPECT_FALSE (library.isFactoryCopy (folder.getFile().getChildFile ("elsewhere.vrellall")));
+    folder.getFile().deleteRecursively();
+}
+
 struct Instrument
 {
     juce::String bank, name;
