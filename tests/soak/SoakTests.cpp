@@ -7,8 +7,8 @@
 // the output's bound; after every passage, once the last key and the pedal are up, nothing
 // sounds; a restored state saves as the very bytes it was saved as.
 //
-// The suite plays a few simulated minutes (a few seconds). VRELL_SOAK_SECONDS sets the
-// simulated time, VRELL_SOAK_SEED the random seed:
+// The suite plays two simulated minutes (a few seconds). VRELL_SOAK_SECONDS sets the simulated
+// time, VRELL_SOAK_SEED the random seed:
 //   VRELL_SOAK_SECONDS=1500 build/tests/vrell_soak_tests
 
 #include "PluginProcessor.h"
@@ -23,13 +23,22 @@
 #include <cstdio>
 #include <random>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace
 {
+// Two simulated minutes in the everyday suite (under two seconds); half a minute, still every key
+// mode with every output, under a sanitizer, which runs it ten times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr const char* kDefaultSeconds = "30";
+#else
+constexpr const char* kDefaultSeconds = "120";
+#endif
+
 double soakSeconds()
 {
-    const auto text = juce::SystemStats::getEnvironmentVariable ("VRELL_SOAK_SECONDS", "120");
+    const auto text = juce::SystemStats::getEnvironmentVariable ("VRELL_SOAK_SECONDS", kDefaultSeconds);
     return juce::jlimit (1.0, 100000.0, text.getDoubleValue());
 }
 
@@ -100,12 +109,17 @@ public:
 
     Totals play (double seconds)
     {
+        // At least a dozen passages, so that every key mode plays with every output.
+        longestPassage = juce::jlimit (0.5, 7.0, seconds / 12.0);
         prepare();
         int passage = 0;
         while (totals.simulatedSeconds < seconds)
             playPassage (passage++);
         return totals;
     }
+
+    // The key mode and output pairs that played a passage.
+    const std::set<std::pair<int, int>>& pairsPlayed() const { return played; }
 
     // How many times each parameter of the table was automated.
     const std::vector<long long>& automationCounts() const { return automated; }
@@ -242,6 +256,7 @@ private:
 
         setChoice (vrell::ParamIDs::keyMode, passage % 3);
         setChoice (vrell::ParamIDs::output, (passage / 3) % 2);
+        played.insert ({ passage % 3, (passage / 3) % 2 });
         position.bpm = 40.0 + 200.0 * unit();
         position.numerator = uniform (2, 7);
         position.playing = chance (0.8);
@@ -252,7 +267,7 @@ private:
         processor.getStateInformation (saved);
         const int restoreAt = uniform (0, 200);
 
-        const double seconds = 1.0 + 6.0 * unit();
+        const double seconds = longestPassage * (1.0 + 6.0 * unit()) / 7.0;
         const double end = totals.simulatedSeconds + seconds;
         for (int block = 0; totals.simulatedSeconds < end; ++block)
         {
@@ -345,6 +360,8 @@ private:
     juce::MidiBuffer midi;
     double rate = 48000.0;
     int maxBlock = 512;
+    double longestPassage = 7.0;
+    std::set<std::pair<int, int>> played;
     Totals totals;
 };
 } // namespace
@@ -374,6 +391,8 @@ TEST (Soak, WholeInstrumentPlayedWithEverythingAHostDoes)
     EXPECT_EQ (totals.stateMismatches, 0);
     EXPECT_GT (totals.restores, 0);
     EXPECT_GT (totals.peak, 0.01f) << "the soak never sounded";
+
+    EXPECT_EQ (soak.pairsPlayed().size(), 6u) << "every key mode with every output";
 
     // Every parameter the table holds was moved, whatever it holds.
     for (int i = 0; i < vrell::kNumParameters; ++i)
