@@ -21,7 +21,6 @@ import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import wave
 import zlib
@@ -219,8 +218,13 @@ def run_host(programs, env, args, jack_name, extra):
     """jalv.gtk3 with Vrell, until its window is open inside the host's; returns the process and
     the windows."""
     host = programs.start("jalv", ["jalv.gtk3", "-x", "--jack-name", jack_name] + extra + [args.uri], env)
-    windows = wait_for("Vrell's window inside jalv's", lambda: host.poll() is None and host_windows(env)
-                       or (host.poll() is not None and (_ for _ in ()).throw(Failure("jalv exited"))), 30)
+
+    def opened():
+        if host.poll() is not None:
+            raise Failure(f"jalv ended with status {host.returncode} before Vrell's window opened")
+        return host_windows(env)
+
+    windows = wait_for("Vrell's window inside jalv's", opened, 30)
     wait_for("jalv's ports", lambda: f"{jack_name}:audio_out_2" in subprocess.run(
         ["jack_lsp"], env=env, capture_output=True, text=True).stdout, 10)
     return host, windows
@@ -279,26 +283,29 @@ def same_bank(document, expected):
 
 def play_key(env, programs, vrell, jack_name, work, name):
     """Records the host's output while the Z key (middle C) is held in Vrell's window; returns the
-    peak before the key went down and while it was down."""
+    peak of what was recorded before the key went down and of what came with and after it."""
     recording = os.path.join(work, name + ".wav")
-    recorder = programs.start("jack_rec", ["jack_rec", "-f", recording, "-d", "2", "-b", "16",
+    recorder = programs.start("jack_rec", ["jack_rec", "-f", recording, "-d", "3", "-b", "16",
                                            f"{jack_name}:audio_out_1", f"{jack_name}:audio_out_2"], env)
-    time.sleep(0.6)
+    # The key goes down once the recorder has written a quarter second (it may take a while to
+    # start on a busy machine); what it holds by then is the "before".
+    frame_bytes = 2 * 2
+    wait_for("the recorder", lambda: os.path.exists(recording) and os.path.getsize(recording) > 44 + RATE // 4 * frame_bytes, 20)
     # The keyboard goes to the window that has the focus: a click into the window gives it in
     # every host, and so does the X focus here (there is no window manager to click with).
     subprocess.run(["xdotool", "windowfocus", "--sync", str(vrell[0])], env=env, check=True)
+    recorded_before = (os.path.getsize(recording) - 44) // frame_bytes
     subprocess.run(["xdotool", "keydown", "z"], env=env, check=True)
     time.sleep(0.7)
     subprocess.run(["xdotool", "keyup", "z"], env=env, check=True)
     try:
-        recorder.wait(15)
+        recorder.wait(20)
     except subprocess.TimeoutExpired:
         raise Failure("jack_rec did not finish")
     channels = read_wav(recording)
-    quiet = int(0.3 * RATE)
-    before = max(abs(v) for c in channels for v in c[:quiet])
-    during = max(abs(v) for c in channels for v in c[quiet:])
-    return before, during
+    before = max(abs(v) for c in channels for v in c[:recorded_before])
+    after = max(abs(v) for c in channels for v in c[recorded_before:])
+    return before, after
 
 
 def main():
@@ -345,12 +352,19 @@ def main():
 
             # A factory preset chosen through the host, as its command line chooses one.
             host, (top, vrell) = run_host(programs, env, args, "vrell", [f"--preset={preset}"])
-            width, height, rows = photograph(env, vrell, work, "window")
-            colours, commonest = not_blank(width, height, rows)
+            # Drawn once the framework has painted it: photographed until it shows, ten seconds at most.
+            def drawn():
+                width, height, rows = photograph(env, vrell, work, "window")
+                colours, commonest = not_blank(width, height, rows)
+                return (width, height, colours, commonest) if colours >= 200 and commonest <= 0.6 else None
+            try:
+                width, height, colours, commonest = wait_for("Vrell's window to be drawn", drawn, 10, interval=0.5)
+            except Failure:
+                raise Failure(f"Vrell's window inside jalv's stays blank (picture: {work}/window.png)")
             print(f"Vrell's window inside jalv's: {width}x{height}, {colours} colours, the commonest on "
                   f"{commonest:.0%} of it (picture: {work}/window.png)")
-            if width < 800 or height < 300 or colours < 200 or commonest > 0.6:
-                raise Failure("Vrell's window inside jalv's is blank or cut short")
+            if width < 800 or height < 300:
+                raise Failure("Vrell's window inside jalv's is cut short")
 
             before, during = play_key(env, programs, vrell, "vrell", work, "key")
             print(f"jalv's output with Z held in Vrell's window: peak {before:.4f} before the key, {during:.4f} with it")
@@ -376,7 +390,7 @@ def main():
             status = programs.stop(host)
             if status not in (0, -signal.SIGTERM):
                 raise Failure(f"jalv ended with status {status}")
-        except Failure as failure:
+        except (Failure, subprocess.CalledProcessError) as failure:
             print(f"FAIL: {failure} (log: {log.name})")
             return 1
         finally:
