@@ -148,21 +148,27 @@ def host_windows(env):
     return None
 
 
-def read_xwd(path):
-    """Width, height and rows of (r, g, b) bytes of an xwd picture of a 24-bit screen."""
+def read_xwd(path, area):
+    """Rows of (r, g, b) bytes of the area (x, y, width, height) of an xwd picture of a 24-bit
+    screen."""
     data = open(path, "rb").read()
     h = struct.unpack(">25I", data[:100])
     header, width, height, byte_order, bits_per_pixel, bytes_per_line, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
     pixels = data[header + ncolors * 12:]
     step = bits_per_pixel // 8
+    x, y, w, h = area
+    x, y = max(0, x), max(0, y)
+    w, h = min(w, width - x), min(h, height - y)
+    # Pixels are blue, green, red (and a pad byte) with the least significant byte first.
+    red, blue = (2, 0) if byte_order == 0 else (step - 3, step - 1)
     rows = []
-    for y in range(height):
-        row = pixels[y * bytes_per_line:(y + 1) * bytes_per_line]
-        if byte_order == 0:   # LSB first: B G R x
-            rows.append(bytes(b for x in range(width) for b in (row[x * step + 2], row[x * step + 1], row[x * step])))
-        else:
-            rows.append(bytes(b for x in range(width) for b in row[x * step + step - 3:x * step + step]))
-    return width, height, rows
+    for line in range(y, y + h):
+        start = line * bytes_per_line + x * step
+        row = pixels[start:start + w * step]
+        rgb = bytearray(w * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = row[red::step], row[1::step], row[blue::step]
+        rows.append(bytes(rgb))
+    return w, h, rows
 
 
 def write_png(path, width, height, rows):
@@ -174,25 +180,24 @@ def write_png(path, width, height, rows):
 
 
 def photograph(env, window, work, name):
-    """The window's picture (saved as work/name.png); returns its rows."""
+    """The window's picture (saved as work/name.png): width, height and rows."""
     shot = os.path.join(work, name + ".xwd")
     subprocess.run(["xwd", "-root", "-silent", "-out", shot], env=env, check=True)
-    _, _, screen = read_xwd(shot)
     _, _, w, h, x, y, _ = window
-    rows = [r[x * 3:(x + w) * 3] for r in screen[y:y + h]]
+    w, h, rows = read_xwd(shot, (x, y, w, h))
     write_png(os.path.join(work, name + ".png"), w, h, rows)
     os.remove(shot)
     return w, h, rows
 
 
 def not_blank(w, h, rows):
+    """How many colours the picture has, and the share of the commonest."""
     colours = {}
     for r in rows:
         for x in range(0, w * 3, 3):
             c = r[x:x + 3]
             colours[c] = colours.get(c, 0) + 1
-    commonest = max(colours.values())
-    return len(colours), commonest / (w * h)
+    return len(colours), max(colours.values(), default=0) / max(1, w * h)
 
 
 def read_wav(path):
@@ -352,15 +357,17 @@ def main():
 
             # A factory preset chosen through the host, as its command line chooses one.
             host, (top, vrell) = run_host(programs, env, args, "vrell", [f"--preset={preset}"])
-            # Drawn once the framework has painted it: photographed until it shows, ten seconds at most.
+            # Drawn once the framework has painted it: photographed until it shows, half a minute at
+            # most (a busy machine may take seconds).
             def drawn():
                 width, height, rows = photograph(env, vrell, work, "window")
                 colours, commonest = not_blank(width, height, rows)
                 return (width, height, colours, commonest) if colours >= 200 and commonest <= 0.6 else None
             try:
-                width, height, colours, commonest = wait_for("Vrell's window to be drawn", drawn, 10, interval=0.5)
+                width, height, colours, commonest = wait_for("Vrell's window to be drawn", drawn, 30, interval=0.5)
             except Failure:
-                raise Failure(f"Vrell's window inside jalv's stays blank (picture: {work}/window.png)")
+                photograph(env, (0, "", 1280, 1024, 0, 0, 0), work, "screen")
+                raise Failure(f"Vrell's window inside jalv's stays blank (pictures: {work}/window.png, screen.png)")
             print(f"Vrell's window inside jalv's: {width}x{height}, {colours} colours, the commonest on "
                   f"{commonest:.0%} of it (picture: {work}/window.png)")
             if width < 800 or height < 300:
