@@ -30,16 +30,22 @@ TEST (FactoryList, ReadsFileAndNameSkippingCommentsAndBrokenLines)
         { "# comment\ta\n\n a.vrellall \t A  \n", { { "a.vrellall", "A" } } },
         { "no tab here\n\tno file\nno name\t\nc.vrellall\tC", { { "c.vrellall", "C" } } },
         { "", {} },
+        // Not UTF-8: a cut sequence, and overlong ones (E0 90 8D for U+040D), which made the
+        // framework's string copies write past their end.
+        { "a.vrellall\tA\n\xe2\x82", {} },
+        { "\t\xe0\x90\x8d" "n\xe0\x90\x8d\xe0\x90\x8d\xe0\x90\x8d" "V\xe0\x90\x8d\xe0\x90\x8d" "V\xe0\x90\x8d\xe0\x90\x8d", {} },
+        { "a.vrellall\t\xc0\xc1", {} },
+        { "d.vrellall\tD\xc3\xa9j\xc3\xa0 vu \xf0\x9f\x8e\xb9", { { "d.vrellall", "D\xc3\xa9j\xc3\xa0 vu \xf0\x9f\x8e\xb9" } } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        const auto entries = vrell::parseFactoryList (c.text);
+        const auto entries = vrell::parseFactoryList (juce::String::fromUTF8 (c.text));   // the bytes as they are
         ASSERT_EQ (entries.size(), c.entries.size());
         for (size_t i = 0; i < entries.size(); ++i)
         {
-            EXPECT_EQ (entries[i].fileName, c.entries[i].first);
-            EXPECT_EQ (entries[i].name, c.entries[i].second);
+            EXPECT_EQ (entries[i].fileName, juce::String::fromUTF8 (c.entries[i].first));
+            EXPECT_EQ (entries[i].name, juce::String::fromUTF8 (c.entries[i].second));
         }
     }
 }
