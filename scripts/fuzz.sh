@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the bank's document readers and host-state reader (clang 14,
+# Builds the fuzz targets of every reader of outside bytes (clang 14,
 # libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer) in their own build directory and
 # runs each one, starting from the seed corpus of our own documents in fuzz/corpus.
 #
@@ -13,7 +13,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VRELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-targets=(${VRELL_FUZZ_TARGETS:-sample_document ornament_document bank_document host_state})
+targets=(${VRELL_FUZZ_TARGETS:-sample_document ornament_document bank_document host_state clipboard_text bank_file factory_list})
 
 if [ "${1:-}" = "--runs" ]; then
   limit=(-runs="${2:?number of runs}")

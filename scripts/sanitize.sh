@@ -10,7 +10,7 @@ bash "$root/scripts/setup.sh"
 
 run_ctest () {
   if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure "$@"
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure "$@"
   else
     ctest --output-on-failure "$@"
   fi

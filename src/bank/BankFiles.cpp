@@ -144,7 +144,9 @@ juce::String describeUnloadableFile (const juce::File& chosen, const char* type)
     if (! chosen.existsAsFile() || ! chosen.loadFileAsData (bytes))
         return "Cannot read " + name;
 
-    const auto text = bytes.toString();
+    // The text as the loads read it (UTF-16 with its byte-order mark too), so that a file that
+    // loaded is never called foreign.
+    const auto text = chosen.loadFileAsString();
     const auto document = parseJsonText (text);
 
     if (documentOfType (document, type) != nullptr)

@@ -94,11 +94,37 @@ juce::juce_wchar takeUnescapableCharacter (Utf8& p) noexcept
 
 bool isValidUtf8 (const juce::String& text)
 {
-    const auto* bytes = text.toRawUTF8();
-    const auto length = std::strlen (bytes);
+    // The framework's own check lets an overlong sequence through (E0 90 8D for U+040D, say), and
+    // its string copies then allocate for the shortest form and copy the longer one: each
+    // sequence must be the shortest for its value, as well as complete and at most U+10FFFF.
+    for (const auto* p = reinterpret_cast<const unsigned char*> (text.toRawUTF8()); *p != 0;)
+    {
+        const uint32_t lead = *p++;
+        if (lead < 0x80)
+            continue;
 
-    return length <= static_cast<size_t> (std::numeric_limits<int>::max())
-           && juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (length));
+        int extra = 0;
+        uint32_t value = 0, shortest = 0;
+        if ((lead & 0xe0) == 0xc0)
+            extra = 1, value = lead & 0x1f, shortest = 0x80;
+        else if ((lead & 0xf0) == 0xe0)
+            extra = 2, value = lead & 0x0f, shortest = 0x800;
+        else if ((lead & 0xf8) == 0xf0)
+            extra = 3, value = lead & 0x07, shortest = 0x10000;
+        else
+            return false;
+
+        for (; extra > 0; --extra, ++p)
+        {
+            if ((*p & 0xc0) != 0x80)   // the terminator too: a sequence cut short
+                return false;
+            value = (value << 6) | (*p & 0x3fu);
+        }
+
+        if (value < shortest || value > 0x10ffff)
+            return false;
+    }
+    return true;
 }
 
 bool isSafeForJsonReader (const juce::String& text)

@@ -14,7 +14,8 @@ inline constexpr int kMaxJsonNesting = 64;
 // True when the text's bytes are well-formed UTF-8. A framework string holds whatever bytes it
 // was made from (a file, the clipboard, a host's block), and the framework's character stepping
 // trusts each lead byte's length: a sequence cut short before the terminator would step past
-// the end of the string. Every reader checks this first.
+// the end of the string, and an overlong one (a longer form than its value needs) makes its
+// string copies write past their end. Every reader checks this first.
 bool isValidUtf8 (const juce::String& text);
 
 // The framework's reader walks nesting by recursion and accumulates number digits in fixed-width

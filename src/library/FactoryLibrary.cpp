@@ -1,6 +1,7 @@
 #include "FactoryLibrary.h"
 
 #include "FactoryBankData.h"
+#include "bank/JsonText.h"
 
 namespace vrell
 {
@@ -68,9 +69,13 @@ juce::String FactoryLibrary::nameForFile (const juce::File& file) const
 
 bool FactoryLibrary::isFactoryCopy (const juce::File& file) const
 {
+    // The file is the musician's: it may be anything, so it is read as every document is.
     for (const auto& bank : banks)
         if (bank.entry.fileName == file.getFileName())
-            return juce::JSON::toString (juce::JSON::parse (file)) == juce::JSON::toString (bank.document);
+        {
+            const auto document = parseJsonText (file.loadFileAsString());
+            return ! document.isVoid() && juce::JSON::toString (document) == juce::JSON::toString (bank.document);
+        }
     return false;
 }
 } // namespace vrell

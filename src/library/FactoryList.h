@@ -16,6 +16,6 @@ struct FactoryListEntry
 };
 
 // The entries in their order; a line without a tab, or with an empty file name or name, is
-// skipped.
+// skipped. Text that is not well-formed UTF-8 gives none.
 std::vector<FactoryListEntry> parseFactoryList (const juce::String& text);
 } // namespace vrell

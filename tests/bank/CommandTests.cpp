@@ -5,6 +5,7 @@
 #include "bank/BankFiles.h"
 #include "bank/Documents.h"
 #include "bank/JsonText.h"
+#include "support/Display.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,15 @@ struct CommandTest : ::testing::Test
                             .getNonexistentChildFile ("vrell-bank-test", "", false);
 };
 
+// The system clipboard lives in the display's server.
 struct ClipboardTest : CommandTest
 {
+    void SetUp() override
+    {
+        if (! testing_support::displayAvailable())
+            GTEST_SKIP() << testing_support::kNeedsDisplay;
+        CommandTest::SetUp();
+    }
 };
 } // namespace
 

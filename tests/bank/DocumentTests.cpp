@@ -469,6 +469,12 @@ TEST (Documents, HostileTextIsTurnedAwayOrReadSafely)
         juce::String::fromUTF8 ("{\"type\": \"Vrell_Sample\", \"sample\": {\"envData\": [-\xc3\xa9]}}"),
         // A sequence cut short at the end, which the framework would step over the terminator with.
         juce::String::fromUTF8 ("[1, \xe0\x89", 6),
+        // Overlong sequences (a longer form than the value needs), which the framework's string
+        // copies would write past their end with, and a value beyond U+10FFFF.
+        juce::String::fromUTF8 ("[\"\xe0\x90\x8d\"]"),
+        juce::String::fromUTF8 ("[\"\xc0\xaf\"]"),
+        juce::String::fromUTF8 ("[\"\xf0\x80\x80\xaf\"]"),
+        juce::String::fromUTF8 ("[\"\xf4\x90\x80\x80\"]"),
     };
 
     for (const auto& text : hostile)
@@ -481,7 +487,8 @@ TEST (Documents, HostileTextIsTurnedAwayOrReadSafely)
         "[9223372036854775807, -9223372036854775807]",
         "[- 5, 1e-999999999, 0000000000000000000000001]",
         juce::String::repeatedString ("[", kMaxJsonNesting) + juce::String::repeatedString ("]", kMaxJsonNesting),
-        "[\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\", '99999999999999999999999e9999999999']",
+        "[\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\", '99999999999999999999999e9999999999']",
+        juce::String::fromUTF8 ("[\"\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9 \xf4\x8f\xbf\xbf\"]"),
     };
 
     for (const auto& text : fine)

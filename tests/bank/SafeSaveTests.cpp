@@ -117,9 +117,23 @@ TEST_F (SafeSave, UnloadableFilesAreNamedByWhatIsWrong)
     ASSERT_TRUE (damaged.replaceWithText (text.substring (0, text.length() / 2)));
     const unsigned char riff[] = { 'R', 'I', 'F', 'F', 0, 0, 0xff, 0xfe, 'W', 'A', 'V', 'E' };
     ASSERT_TRUE (song.replaceWithData (riff, sizeof (riff)));
+    // Saved again by an editor as "Unicode" text: UTF-16 with its byte-order mark, which the
+    // loads read; the window must not call it foreign once it has loaded.
+    const auto wide = folder.getChildFile ("wide.vrellall");
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.writeByte (static_cast<char> (0xff));
+        bytes.writeByte (static_cast<char> (0xfe));
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            bytes.writeShort (static_cast<short> (p.getAndAdvance()));   // the documents' text is all below U+10000
+        ASSERT_TRUE (wide.replaceWithData (bytes.getData(), bytes.getDataSize()));
+        Bank loaded;
+        ASSERT_TRUE (loadBankFile (wide, loaded));
+    }
 
     struct Case { juce::File file; const char* type; const char* expected; };
     for (const auto& c : { Case { whole, kBankDocumentType, "" },
+                           Case { wide, kBankDocumentType, "" },
                            Case { sample, kSampleDocumentType, "" },
                            Case { sample, kBankDocumentType, "kick.vrellsmp is a sample file: open it with Load in the sample view" },
                            Case { whole, kOrnamentDocumentType, "set.vrellall is a bank file: open it with Load All" },

@@ -347,11 +347,15 @@ def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case
             case.prepare(env, env["HOME"], fmt, rate, LV2_URI, note_script)
         learnt = learn_case.install_state(fmt, env["HOME"], env) if learn else []
         if fmt == "vst3":
-            # Ardour's sessions see a VST3 only once its scanner has cached the bundle.
-            subprocess.run(["/usr/lib/ardour7/ardour-vst3-scanner", "-f",
-                            os.path.join(env["HOME"], ".vst3", os.path.basename(args.vst3))],
-                           env=dict(env, LD_LIBRARY_PATH="/usr/lib/ardour7"), check=True,
-                           stdout=log, stderr=subprocess.STDOUT)
+            # Ardour's sessions see a VST3 only once its scanner has cached the bundle. The
+            # scanner is Ardour's too: one that dies is run again with the next attempt.
+            scan = subprocess.run(["/usr/lib/ardour7/ardour-vst3-scanner", "-f",
+                                   os.path.join(env["HOME"], ".vst3", os.path.basename(args.vst3))],
+                                  env=dict(env, LD_LIBRARY_PATH="/usr/lib/ardour7"),
+                                  stdout=log, stderr=subprocess.STDOUT).returncode
+            if scan != 0:
+                print(f"{fmt} at {rate} Hz, run {attempt}: Ardour's VST3 scanner ended with status {scan}")
+                continue
         session, exported = os.path.join(work, "session"), os.path.join(work, "export")
         shutil.rmtree(session, ignore_errors=True)
         shutil.rmtree(exported, ignore_errors=True)

@@ -7,6 +7,7 @@
 #include "bank/Documents.h"
 #include "bank/JsonText.h"
 #include "library/FactoryLibrary.h"
+#include "support/Display.h"
 
 #include <cstdlib>
 
@@ -162,6 +163,9 @@ TEST (BankRow, ShowsAChangedMarkUntilTheEditIsUndone)
 // Every factory bank is two clicks away: the name, then the bank.
 TEST_F (BankMenu, TheMenuLoadsAnyFactoryBankOrBankFolderFileInTwoClicks)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     const auto& library = vrell::FactoryLibrary::get();
     VrellAudioProcessor processor;
     OpenEditor editor (processor);

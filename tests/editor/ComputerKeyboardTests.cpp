@@ -6,6 +6,7 @@
 // its change back into view.
 
 #include "EditorTestSupport.h"
+#include "support/Display.h"
 
 #include <random>
 #include <set>
@@ -187,6 +188,9 @@ TEST (ComputerKeyboard, RepeatsAreNoNewNotesAndNoOrderLeavesANoteHanging)
 
 TEST (ComputerKeyboard, LosingTheFocusReleasesHeldKeys)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     VrellAudioProcessor processor;
     KeyWindow window (processor);
     if (window.peer == nullptr)
@@ -219,6 +223,9 @@ TEST (ComputerKeyboard, LosingTheFocusReleasesHeldKeys)
 
 TEST (ComputerKeyboard, ChordsAndTextEntriesAreNeverNotes)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     VrellAudioProcessor processor;
     KeyWindow window (processor);
     if (window.peer == nullptr)
@@ -310,6 +317,9 @@ TEST (ComputerKeyboard, TheSwitchAndTheOctaveShowAndAct)
 
 TEST (ComputerKeyboard, AStepIsAuditionedAndEditedWithoutTheMouseAndUndoShowsIt)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     VrellAudioProcessor processor;
     KeyWindow window (processor);
     if (window.peer == nullptr)

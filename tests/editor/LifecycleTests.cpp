@@ -3,6 +3,7 @@
 // rendered picture of the whole window for a reviewer to look at.
 
 #include "EditorTestSupport.h"
+#include "support/Display.h"
 
 #include <atomic>
 #include <thread>
@@ -83,6 +84,9 @@ TEST (Lifecycle, WindowIsOpaqueAndBufferedToAnImage)
 // embedded in a stand-in host window.
 TEST (Lifecycle, KeysGoToTheFocusedTextEntry)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     for (const bool embedded : { false, true })
     {
         SCOPED_TRACE (embedded ? "embedded" : "top level");

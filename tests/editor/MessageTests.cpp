@@ -8,6 +8,7 @@
 #include "bank/BankFiles.h"
 #include "bank/Documents.h"
 #include "bank/JsonText.h"
+#include "support/Display.h"
 
 using namespace vrell::test;
 
@@ -122,6 +123,9 @@ TEST_F (Messages, ADocumentOfAnotherKindSaysWhereItGoes)
 
 TEST_F (Messages, PasteWithoutADocumentAndOrnamentZeroSayWhyNothingHappened)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     const auto sampleText = vrell::toJsonText (vrell::sampleDocument (processor.bank, 0));
     const auto ornamentText = vrell::toJsonText (vrell::ornamentClipboardDocument (processor.bank, 1));
     const auto pasteSample = [this] { processor.pasteSampleFromClipboard(); };

@@ -2,6 +2,7 @@
 // keeps the box's cyan outline while it has the focus.
 
 #include "EditorTestSupport.h"
+#include "support/Display.h"
 
 using namespace vrell::test;
 
@@ -18,6 +19,9 @@ TEST (Polish, AboutPanelShowsTheProjectVersion)
 
 TEST (Polish, ValueEntryKeepsTheCyanOutlineWhileFocused)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     VrellAudioProcessor processor;
     setParameter (processor, "envMode", 1.0f);
     setParameter (processor, "envShape", 0.0f);

@@ -3,6 +3,7 @@
 // typed into a text entry keep their text meaning; the history outlives the window.
 
 #include "EditorTestSupport.h"
+#include "support/Display.h"
 
 using namespace vrell::test;
 
@@ -118,6 +119,9 @@ TEST (UndoKeys, UndoAndRedoAGridClickWhileTheWindowHasTheFocus)
 
 TEST (UndoKeys, KeysTypedIntoATextEntryAreNotUndo)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     VrellAudioProcessor processor;
     setParameter (processor, "envMode", 1.0f);
     setParameter (processor, "envShape", 0.0f);

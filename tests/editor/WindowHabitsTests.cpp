@@ -3,6 +3,7 @@
 // one undo step, and Tab never takes the keys somewhere the musician cannot see.
 
 #include "EditorTestSupport.h"
+#include "support/Display.h"
 
 using namespace vrell::test;
 
@@ -72,6 +73,9 @@ const juce::KeyPress kUndo ('z', juce::ModifierKeys::ctrlModifier, 0);
 
 TEST (WindowHabits, EscapeCancelsARenameAndReturnKeepsIt)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     const struct
     {
         juce::KeyPress key;

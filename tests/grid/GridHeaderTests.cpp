@@ -4,6 +4,7 @@
 #include "GridRig.h"
 #include "support/MessagePump.h"
 #include "support/WindowManagerAtoms.h"
+#include "support/Display.h"
 
 #include <vector>
 
@@ -210,6 +211,9 @@ TEST_F (GridRig, OrnamentZeroCannotBeRenamed)
 
 TEST_F (GridRig, MovingFromOneNameToTheOtherKeepsTheSecondEditOpen)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     // On screen, hiding the editor hands the focus away and its focus-loss notice arrives
     // later, after the press has already opened the next edit. The window itself does not take
     // the focus, so that the server's own focus notices, whenever they come, leave it with the
@@ -365,6 +369,9 @@ struct HeaderButtonRig : GridRig
 
 TEST_F (HeaderButtonRig, CopyAndPasteMoveTheShownSampleOrOrnament)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     scribble (bank, 0, 2);
     bank.sampleNames.set (0, "Lead");
     bank.ornamentNames.set (2, "Trill");

@@ -3,6 +3,7 @@
 // by key and by name. Every key that changes cells is one undo step and one notice to the host.
 
 #include "GridRig.h"
+#include "support/Display.h"
 
 #include <vector>
 
@@ -316,6 +317,9 @@ TEST_F (GridKeys, CopiedStepsPasteAtTheCursorWithinTheBank)
 
 TEST_F (GridKeys, CtrlKeysAndTheNameMenusPickLikeTheKnobsAndSwitchTheView)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     auto& parameters = processor.getParameters();
     const auto sampleValue = [&] { return parameters.getRawParameterValue ("sample")->load(); };
     const auto ornamentValue = [&] { return parameters.getRawParameterValue ("ornament")->load(); };

@@ -8,6 +8,7 @@
 #include "bank/Documents.h"
 #include "bank/JsonText.h"
 #include "editor/TrackerGridLayout.h"
+#include "support/Display.h"
 
 using namespace gridtest;
 
@@ -57,6 +58,9 @@ struct GridUndo : GridRig
 
 TEST_F (GridUndo, LongMixedSequenceUndoesToTheStartAndRedoesToTheEnd)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     // A bank file and a sample file to load, and a start that is not the defaults.
     vrell::Bank other;
     banktest::fillDistinct (other, 7);

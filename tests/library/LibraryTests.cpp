@@ -30,16 +30,22 @@ TEST (FactoryList, ReadsFileAndNameSkippingCommentsAndBrokenLines)
         { "# comment\ta\n\n a.vrellall \t A  \n", { { "a.vrellall", "A" } } },
         { "no tab here\n\tno file\nno name\t\nc.vrellall\tC", { { "c.vrellall", "C" } } },
         { "", {} },
+        // Not UTF-8: a cut sequence, and overlong ones (E0 90 8D for U+040D), which made the
+        // framework's string copies write past their end.
+        { "a.vrellall\tA\n\xe2\x82", {} },
+        { "\t\xe0\x90\x8d" "n\xe0\x90\x8d\xe0\x90\x8d\xe0\x90\x8d" "V\xe0\x90\x8d\xe0\x90\x8d" "V\xe0\x90\x8d\xe0\x90\x8d", {} },
+        { "a.vrellall\t\xc0\xc1", {} },
+        { "d.vrellall\tD\xc3\xa9j\xc3\xa0 vu \xf0\x9f\x8e\xb9", { { "d.vrellall", "D\xc3\xa9j\xc3\xa0 vu \xf0\x9f\x8e\xb9" } } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        const auto entries = vrell::parseFactoryList (c.text);
+        const auto entries = vrell::parseFactoryList (juce::String::fromUTF8 (c.text));   // the bytes as they are
         ASSERT_EQ (entries.size(), c.entries.size());
         for (size_t i = 0; i < entries.size(); ++i)
         {
-            EXPECT_EQ (entries[i].fileName, c.entries[i].first);
-            EXPECT_EQ (entries[i].name, c.entries[i].second);
+            EXPECT_EQ (entries[i].fileName, juce::String::fromUTF8 (c.entries[i].first));
+            EXPECT_EQ (entries[i].name, juce::String::fromUTF8 (c.entries[i].second));
         }
     }
 }
@@ -62,6 +68,30 @@ TEST (FactoryLibrary, HoldsEveryListedBankInTheListsOrder)
         ASSERT_TRUE (file.existsAsFile());
         EXPECT_EQ (vrell::toJsonText (library.document (i)), vrell::toJsonText (juce::JSON::parse (file)));
     }
+}
+
+// A file in the bank folder with a factory bank's name is the musician's: only an untouched copy
+// counts as the factory's, and a damaged one (here nested far deeper than any document) is read
+// without fault.
+TEST (FactoryLibrary, TellsAnUntouchedCopyFromAnEditedOrDamagedOne)
+{
+    const auto& library = vrell::FactoryLibrary::get();
+    ASSERT_GT (library.size(), 0);
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto copy = folder.getFile().getChildFile (library.fileName (0));
+    const auto original = kExamples.getChildFile (library.fileName (0)).loadFileAsString();
+
+    ASSERT_TRUE (copy.replaceWithText (original));
+    EXPECT_TRUE (library.isFactoryCopy (copy));
+    ASSERT_TRUE (copy.replaceWithText (original.replaceFirstOccurrenceOf ("\"samples\"", "\"samples\" ").replace ("0", "1")));
+    EXPECT_FALSE (library.isFactoryCopy (copy));
+    ASSERT_TRUE (copy.replaceWithText (juce::String::repeatedString ("[", 1 << 20)));
+    EXPECT_FALSE (library.isFactoryCopy (copy));
+    ASSERT_TRUE (copy.replaceWithText ("{\"type\": \"Vrell_All\", \"samples\": [1e99999999999999999999"));
+    EXPECT_FALSE (library.isFactoryCopy (copy));
+    EXPECT_FALSE (library.isFactoryCopy (folder.getFile().getChildFile ("elsewhere.vrellall")));
+    folder.getFile().deleteRecursively();
 }
 
 struct Instrument

@@ -3,6 +3,7 @@
 // picture the manual and the README link is committed, at the size the window makes today.
 
 #include <gtest/gtest.h>
+#include "../support/Display.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
@@ -85,6 +86,9 @@ protected:
 
 TEST_F (ManualPictures, EveryPictureTheManualShowsIsMadeAndNotBlank)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     ASSERT_EQ (exitCode, 0) << output;
 
     const auto links = pictureLinks (kSourceRoot.getChildFile ("docs/MANUAL.md"));
@@ -125,6 +129,9 @@ TEST_F (ManualPictures, CalloutsAreDrawnOnCopiesOnly)
 
 TEST_F (ManualPictures, LinkedPicturesAreCommittedAtTheSizeTheWindowMakes)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     ASSERT_EQ (exitCode, 0) << output;
 
     for (const auto* document : { "docs/MANUAL.md", "README.md" })

@@ -8,6 +8,7 @@
 #include "standalone/KeyStripWindow.h"
 #include "standalone/StandaloneWindow.h"
 #include "support/MessagePump.h"
+#include "support/Display.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,9 @@ struct StandaloneWindow : ::testing::Test
 
 TEST_F (StandaloneWindow, ReopensAtTheSizeItWasLeft)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     if (! open())
         GTEST_SKIP() << "no display";
     EXPECT_EQ (editor().getWidth(), 850) << "a first start opens at the design size";
@@ -128,6 +132,9 @@ TEST_F (StandaloneWindow, ReopensAtTheSizeItWasLeft)
 
 TEST_F (StandaloneWindow, ResetAsksFirstAndWipesOnlyOnReset)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     if (! open())
         GTEST_SKIP() << "no display";
     editor().setSize (1275, 501);
