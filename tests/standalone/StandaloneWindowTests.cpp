@@ -346,6 +346,8 @@ TEST_F (StandaloneWindow, TheKeyStripLightsEverySoundingKeyWhateverPlayedIt)
         chord.addEvent (juce::MidiMessage::noteOn (1, 67, 0.8f), 0);
         block (chord);
     }
+}
+
 // The controllers learnt in the standalone belong to the musician's controller: they outlive a
 // restart (the settings file read afresh) and a reset, and forgetting them outlives a restart.
 TEST_F (StandaloneWindow, KeepsItsControllerMappingsAcrossARestartAndAReset)
