@@ -171,10 +171,20 @@ if state then
 	note ("loaded state: " .. state)
 end
 
--- A VST3 host hands parameter changes to the plug-in in its next process cycles; the export
--- must not start before they have been delivered (on a busy machine a cycle may come late).
-if parameters or state then
-	ARDOUR.LuaAPI.usleep (300000)
+-- A host hands parameter changes and a chosen program to the plug-in in its next process
+-- cycles, and whatever is still queued when the export starts is lost. So the export waits until
+-- the engine has run some cycles since (counted, not timed: on a busy machine a cycle comes late).
+local function await_cycles (cycles)
+	local from = AudioEngine:processed_samples ()
+	local waited = 0
+	while AudioEngine:processed_samples () < from + cycles * 256 do
+		assert (waited < 30000, "the engine ran no process cycles for 30 s")
+		ARDOUR.LuaAPI.usleep (10000)
+		waited = waited + 10
+	end
+end
+if preset or parameters or state then
+	await_cycles (32)
 end
 
 if phase == "save" then
