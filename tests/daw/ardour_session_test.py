@@ -485,19 +485,8 @@ def check_learn(run, args, log):
     unmapped = learn_case.rendered(rate, args, events_at, read_float_wav, with_state=False)
     if expected[:frames] == unmapped[:frames]:
         sys.exit(f"the sweep of controller {learn_case.CONTROLLER} is not heard at {rate} Hz")
-    channels, wav_rate, exported = export_session(fmt, rate, args, log, learn=True)
-    if channels != 2 or wav_rate != rate:
-        print(f"FAIL learn {fmt} at {rate} Hz: exported {channels} channels at {wav_rate} Hz")
-        return 1
-    failures = 0
-    for c in range(2):
-        got = exported[c][:frames]
-        differing = [i for i in range(frames) if got[i] != expected[i]]
-        if differing:
-            first = differing[0]
-            print(f"FAIL learn {fmt} at {rate} Hz, channel {c + 1}: {len(differing)} of {frames} frames differ, "
-                  f"first at frame {first} (exported {got[first]!r}, rendered {expected[first]!r})")
-            failures += 1
+    exported = export_session(fmt, rate, args, log, learn=True)
+    failures = compare(fmt, rate, ", learn", exported, expected, frames)
     if not failures:
         print(f"learn {fmt} at {rate} Hz: controller {learn_case.CONTROLLER} moves Noise; both channels equal "
               f"vrell-render --state for all {frames} frames")
@@ -548,28 +537,17 @@ def main():
             rate, preset = int(rate), preset or None
             case = importlib.import_module(f"{case_name}_case") if case_name else None
             expected = rendered(rate, args, preset, case)
-            channels, wav_rate, exported = export_session(fmt, rate, args, log, preset, case=case)
+            exported = export_session(fmt, rate, args, log, preset, case=case)
             frames = case.frames(rate) if case else QUARTER_SECONDS_EXPORTED * rate // 4
             if sum(1 for v in expected[:frames] if v != 0.0) < rate // 10:
                 sys.exit(f"vrell-render played (nearly) nothing at {rate} Hz")
-            if channels != 2 or wav_rate != rate:
-                print(f"FAIL {fmt} at {rate} Hz: exported {channels} channels at {wav_rate} Hz")
-                failures += 1
-                continue
-            for c in range(2):
-                got = exported[c][:frames]
-                differing = [i for i in range(frames) if got[i] != expected[i]]
-                if differing:
-                    first = differing[0]
-                    print(f"FAIL {fmt} at {rate} Hz, channel {c + 1}: {len(differing)} of {frames} "
-                          f"frames differ, first at frame {first} "
-                          f"(exported {got[first]!r}, rendered {expected[first]!r})")
-                    failures += 1
+            failed = compare(fmt, rate, "", exported, expected, frames)
             if case:
                 for failure in case.check(expected[:frames], rate):
                     print(f"FAIL {fmt} at {rate} Hz, {case.NAME}: {failure}")
-                    failures += 1
-            if not failures:
+                    failed += 1
+            failures += failed
+            if not failed:
                 print(f"{fmt} at {rate} Hz{', preset ' + preset if preset else ''}"
                       f"{', ' + case.NAME if case else ''}: both channels equal "
                       f"vrell-render{' --bank' if preset else ''} for all {frames} frames")
