@@ -210,8 +210,16 @@ TEST (ComputerKeyboard, LosingTheFocusReleasesHeldKeys)
 
     // The window system says the window lost the focus (nothing in it had it): the next poll
     // releases the key whose release went to another window.
-    juce::Component::unfocusAllComponents();
-    runMessageLoop (20);
+    // The X server's own focus event for the new window may still be on its way (on a slow run,
+    // a sanitizer's, it came this late) and give the grid its focus back, which would take the
+    // key as an edit: unfocus until nothing has taken the focus for a while.
+    for (int quiet = 0, rounds = 0; quiet < 4 && rounds < 100; ++rounds)
+    {
+        quiet = juce::Component::getCurrentlyFocusedComponent() == nullptr ? quiet + 1 : 0;
+        juce::Component::unfocusAllComponents();
+        runMessageLoop (25);
+    }
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
     window.press ('c');
     window.block();
     ASSERT_EQ (window.sounding(), 64);

@@ -38,15 +38,20 @@ juce::MidiFile midiFile (int division, bool smpte, const std::vector<TempoEvent>
     track.updateMatchedPairs();
 
     juce::MidiFile written;
-    if (smpte)
-        written.setSmpteTimeFormat (25, 40);
-    else
-        written.setTicksPerQuarterNote (division);
+    written.setTicksPerQuarterNote (division);
     written.addTrack (track);
-    juce::MemoryOutputStream bytes;
-    written.writeTo (bytes, 1);
+    juce::MemoryOutputStream stream;
+    written.writeTo (stream, 1);
+    auto bytes = stream.getMemoryBlock();
+    if (smpte)
+    {
+        // 25 frames a second of 40 subframes, written into the header's division field by hand:
+        // the framework's own setter shifts a negative number, which is undefined behaviour.
+        bytes[12] = static_cast<char> (-25);
+        bytes[13] = 40;
+    }
 
-    juce::MemoryInputStream in (bytes.getData(), bytes.getDataSize(), false);
+    juce::MemoryInputStream in (bytes.getData(), bytes.getSize(), false);
     juce::MidiFile read;
     read.readFrom (in, true);
     return read;
