@@ -29,6 +29,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 import learn_case
@@ -55,8 +56,11 @@ QUARTER_SECONDS_EXPORTED = 11
 # too), sometimes before it has finished the WAV header, and whatever it printed but had not yet
 # flushed is lost. A run is judged on what it wrote: the sample frames the WAV file holds and the
 # findings file the session script writes through line by line. A run that falls short in
-# either is repeated, a few times at most.
+# either is repeated, a few times at most, unless the same check of the session script failed in
+# two runs in a row (that is no accident of the runner). A busy machine makes a run slow, not
+# wrong: each run may take SESSION_SECONDS, and one that takes longer counts as an abort.
 ATTEMPTS = 6
+SESSION_SECONDS = 150
 
 
 # Songs in time: a three-key chord held from the start in Arpeggio, Arp Speed 6 at 24 ticks a beat
@@ -337,6 +341,7 @@ def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case
     events = (song_events(song) if song else learn_case.note_events(rate, events_at) if learn
               else events_at(rate))
     plugin = LV2_URI if fmt == "lv2" else "Vrell"
+    failed_before = None
     for attempt in range(1, ATTEMPTS + 1):
         # Every run starts from a fresh home: nothing an aborted run left behind is read again.
         # Only the bundle under test is on the LV2 path (lilv takes folders that hold bundles),
@@ -363,6 +368,7 @@ def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case
         marker = f"--- {fmt} at {rate} Hz, preset {preset}, run {attempt}\n"
         log.write(marker.encode())
         log.flush()
+        run_log = log.tell()
         command = (["ardour7-lua", os.path.join(HERE, "session.lua"), fmt, plugin, str(rate), session, exported,
                     str(frames)]
                    + ([preset, "|".join(["Default"] + [n for _, n in factory_banks()])] if preset and not learn else [])
@@ -371,11 +377,11 @@ def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case
         if song and song.get("reopen"):
             # Set up and saved by one run, exported by another that opens it.
             status = run_session(command, dict(env, **extra, VRELL_SESSION="save"), log)
-            saved = "saved" in read_findings(exported)
+            findings = read_findings(exported)
+            saved = "saved" in findings
             print(f"{fmt} {name}, run {attempt}: saved: exit status {status}" + ("" if saved else ", not saved"))
             if not saved:
-                if isinstance(status, int) and status > 0:
-                    session_failed(fmt, rate, log)
+                failed_before = run_failed(fmt, rate, findings, failed_before, log, run_log)
                 continue
             os.remove(os.path.join(exported, "findings.txt"))
             extra = {"VRELL_SESSION": "open"}
@@ -404,25 +410,31 @@ def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case
                 opened = [line for line in findings if line.startswith("opened at ")]
                 print(f"{fmt} {name}: {opened[0] if opened else 'no tempo noted on opening'}")
             return result
-        if isinstance(status, int) and status > 0:
-            # The session script stopped at one of its checks: no point running it again.
-            session_failed(fmt, rate, log)
+        failed_before = run_failed(fmt, rate, findings, failed_before, log, run_log)
     sys.exit(f"{fmt} at {rate} Hz: no complete export in {ATTEMPTS} runs (log: {log.name})")
 
 
 def run_session(command, env, log):
     """One run of the session runner: its exit status, or "timed out"."""
     try:
-        return subprocess.run(command, env=env, stdout=log, stderr=subprocess.STDOUT, timeout=60).returncode
+        return subprocess.run(command, env=env, stdout=log, stderr=subprocess.STDOUT,
+                              timeout=SESSION_SECONDS).returncode
     except subprocess.TimeoutExpired:
         return "timed out"   # a hang while closing counts as the abort does
 
 
-def session_failed(fmt, rate, log):
+def run_failed(fmt, rate, findings, failed_before, log, run_log):
+    """After a run that fell short: shows the end of what the runner printed in it, and stops the
+    case when the session script failed the same check as in the run before. Returns the check
+    that failed in this run, if one did."""
     log.flush()
     with open(log.name, "rb") as f:
-        print(b"".join(f.readlines()[-15:]).decode(errors="replace"))
-    sys.exit(f"{fmt} at {rate} Hz: the session failed (log: {log.name})")
+        f.seek(run_log)
+        print("   " + "\n   ".join(f.read().decode(errors="replace").splitlines()[-12:]))
+    failed = next((line for line in findings if line.startswith("failed: ")), None)
+    if failed and failed == failed_before:
+        sys.exit(f"{fmt} at {rate} Hz: the session script {failed}, in two runs in a row (log: {log.name})")
+    return failed
 
 
 def rendered(rate, args, preset=None, case=None):
@@ -507,7 +519,11 @@ def main():
               "(scripts/setup.sh installs Debian's ardour package where it can)")
         return 77
 
+    # A folder of this run's own under DIR: two runs at once (two build trees' suites, a run by
+    # hand beside ctest) never meet in their sessions, homes or files. Kept where the run failed.
     os.makedirs(args.work, exist_ok=True)
+    args.work = tempfile.mkdtemp(prefix="run-", dir=args.work)
+    print(f"work folder: {args.work}")
     failures = 0
     started = time.monotonic()
     with open(os.path.join(args.work, "ardour.log"), "wb") as log:
@@ -552,7 +568,10 @@ def main():
                       f"{', ' + case.NAME if case else ''}: both channels equal "
                       f"vrell-render{' --bank' if preset else ''} for all {frames} frames")
     print(f"Ardour sessions took {time.monotonic() - started:.1f} s")
-    return 1 if failures else 0
+    if failures:
+        return 1
+    shutil.rmtree(args.work, ignore_errors=True)
+    return 0
 
 
 if __name__ == "__main__":

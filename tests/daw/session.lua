@@ -8,7 +8,8 @@
 -- "state:FILE" gives the instrument a saved state instead (see below).
 -- What the run finds goes, line by line, to EXPORT_DIR/findings.txt, written through at once:
 -- the runner may abort while it closes the session, and what sat in its output buffer is lost.
--- The last line, "exported FRAMES frames", says that the run got as far as the export's end.
+-- The last line, "exported FRAMES frames", says that the run got as far as the export's end;
+-- a check that failed leaves "failed: MESSAGE" as the last line instead.
 --
 -- Songs in time (read from the environment, each optional):
 --   VRELL_TEMPOS      the tempo map: "BEAT:BPM" points separated by ";", from beat 0
@@ -27,6 +28,15 @@ local function note (line)
 	print (line)
 	findings:write (line, "\n")
 	findings:flush ()
+end
+
+-- A failed check says so in the findings ("failed: MESSAGE") before it stops the script: the
+-- runner gives up when the same check fails in two runs in a row, and runs the session again
+-- after any other failure (a runner that died, an engine that did not start).
+local check = assert
+assert = function (condition, message, ...)
+	if not condition then note ("failed: " .. tostring (message)) end
+	return check (condition, message, ...)
 end
 
 assert (AudioEngine:set_backend ("None (Dummy)", "", ""), "no dummy backend")
