@@ -5,6 +5,7 @@
 // all take mappings off, and the window marks the mapped controls and lists every mapping.
 
 #include "EditorTestSupport.h"
+#include "support/Display.h"
 #include "editor/ParameterBinding.h"
 
 #include <set>
@@ -149,6 +150,9 @@ struct LearnWindow
 
 TEST (MidiLearn, LearnRemapAndForgetThroughTheMenu)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     VrellAudioProcessor processor;
     LearnWindow window (processor);
     auto& noise = window.control (vrell::ParamIDs::patternNoise);
@@ -194,6 +198,9 @@ TEST (MidiLearn, LearnRemapAndForgetThroughTheMenu)
 
 TEST (MidiLearn, EscapeOrAnotherClickCancelsLearning)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     VrellAudioProcessor processor;
     LearnWindow window (processor);
     auto& noise = window.control (vrell::ParamIDs::patternNoise);
@@ -228,6 +235,9 @@ TEST (MidiLearn, EscapeOrAnotherClickCancelsLearning)
 // changes any value.
 TEST (MidiLearn, EveryControlThatSetsAParameterHasTheMenu)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     VrellAudioProcessor processor;
     LearnWindow window (processor);
     window.leftClick (window.centreOf (window.editor.find ("playButton")));
@@ -278,6 +288,9 @@ TEST (MidiLearn, EveryControlThatSetsAParameterHasTheMenu)
 
 TEST (MidiLearn, MappedControlsAreMarkedAndListed)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     VrellAudioProcessor processor;
     LearnWindow window (processor);
     auto& noise = window.control (vrell::ParamIDs::patternNoise);

@@ -3,6 +3,7 @@
 // Down, its three switches one by one with Left and Right).
 
 #include "EditorTestSupport.h"
+#include "support/Display.h"
 #include "grid/GridRig.h"
 
 using namespace vrell::test;
@@ -87,10 +88,11 @@ TEST (SamplePage, APickedSampleOpensWhereItsStepsPlay)
 
 TEST (OpsRow, UpAndDownTakeItAsOneRowLeftAndRightReachEachSwitch)
 {
+    // Keyboard focus, menus and windows need a display.
+    if (! testing_support::displayAvailable())
+        GTEST_SKIP() << testing_support::kNeedsDisplay;
     VrellAudioProcessor processor;
     ShownGrid shown (processor);
-    if (shown.peer == nullptr)
-        GTEST_SKIP() << "no display";
     auto& ops = processor.bank.ops[0];
     using K = juce::KeyPress;
 

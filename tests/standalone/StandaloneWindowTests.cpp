@@ -54,6 +54,13 @@ struct StandaloneWindow : ::testing::Test
         settings = std::make_unique<juce::PropertiesFile> (folder.getChildFile ("Vrell.settings"), options);
     }
 
+    // Keyboard focus, menus and windows need a display.
+    void SetUp() override
+    {
+        if (! testing_support::displayAvailable())
+            GTEST_SKIP() << testing_support::kNeedsDisplay;
+    }
+
     ~StandaloneWindow() override
     {
         window.reset();
@@ -108,9 +115,6 @@ struct StandaloneWindow : ::testing::Test
 
 TEST_F (StandaloneWindow, ReopensAtTheSizeItWasLeft)
 {
-    // Keyboard focus, menus and windows need a display.
-    if (! testing_support::displayAvailable())
-        GTEST_SKIP() << testing_support::kNeedsDisplay;
     if (! open())
         GTEST_SKIP() << "no display";
     EXPECT_EQ (editor().getWidth(), 850) << "a first start opens at the design size";
@@ -132,9 +136,6 @@ TEST_F (StandaloneWindow, ReopensAtTheSizeItWasLeft)
 
 TEST_F (StandaloneWindow, ResetAsksFirstAndWipesOnlyOnReset)
 {
-    // Keyboard focus, menus and windows need a display.
-    if (! testing_support::displayAvailable())
-        GTEST_SKIP() << testing_support::kNeedsDisplay;
     if (! open())
         GTEST_SKIP() << "no display";
     editor().setSize (1275, 501);
