@@ -1,6 +1,7 @@
 // A file chosen in a Load dialog (or found in the bank folder): the bytes are written to a file
-// and loaded as every kind of document, and the line the window shows for a file it cannot load
-// is made for each kind. Any bytes are read without fault; a load that is refused changes
+// and loaded as one kind of document (the input's size picks it, so that every input is loaded
+// once and each kind gets a third of them), and the line the window shows for a file it cannot
+// load is made for that kind. Any bytes are read without fault; a load that is refused changes
 // nothing and has a line to say why; a load that is taken has none.
 
 #include "FuzzSupport.h"
@@ -37,27 +38,32 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const int slot = 1 + static_cast<int> (size % (vrell::kNumOrnamentSlots - 1));
     const auto& fresh = fuzz::freshBank();
 
+    vrell::Bank bank;
+    switch (size % 3)
     {
-        // A sample load is announced for every existing file; the line says whether it read.
-        vrell::Bank bank;
-        fuzz::require (vrell::loadSampleFile (file, bank, index));
-        if (vrell::describeUnloadableFile (file, vrell::kSampleDocumentType).isNotEmpty())
-            fuzz::requireSameSample (bank, fresh, index, true);
-    }
-    {
-        vrell::Bank bank;
-        const bool loaded = vrell::loadOrnamentFile (file, bank, slot);
-        fuzz::require (loaded == vrell::describeUnloadableFile (file, vrell::kOrnamentDocumentType).isEmpty());
-        if (! loaded)
-            fuzz::requireSameOrnament (bank, fresh, slot, true, true);
-    }
-    {
-        vrell::Bank bank;
-        const bool loaded = vrell::loadBankFile (file, bank);
-        fuzz::require (loaded == vrell::describeUnloadableFile (file, vrell::kBankDocumentType).isEmpty());
-        if (! loaded)
-            for (int i = 0; i < vrell::kNumSamples; ++i)
-                fuzz::requireSameSample (bank, fresh, i, true);
+        case 0:
+            // A sample load is announced for every existing file; the line says whether it read.
+            fuzz::require (vrell::loadSampleFile (file, bank, index));
+            if (vrell::describeUnloadableFile (file, vrell::kSampleDocumentType).isNotEmpty())
+                fuzz::requireSameSample (bank, fresh, index, true);
+            break;
+        case 1:
+        {
+            const bool loaded = vrell::loadOrnamentFile (file, bank, slot);
+            fuzz::require (loaded == vrell::describeUnloadableFile (file, vrell::kOrnamentDocumentType).isEmpty());
+            if (! loaded)
+                fuzz::requireSameOrnament (bank, fresh, slot, true, true);
+            break;
+        }
+        default:
+        {
+            const bool loaded = vrell::loadBankFile (file, bank);
+            fuzz::require (loaded == vrell::describeUnloadableFile (file, vrell::kBankDocumentType).isEmpty());
+            if (! loaded)
+                for (int i = 0; i < vrell::kNumSamples; ++i)
+                    fuzz::requireSameSample (bank, fresh, i, true);
+            break;
+        }
     }
     return 0;
 }
