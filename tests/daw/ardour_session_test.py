@@ -32,6 +32,7 @@ import sys
 import tempfile
 import time
 
+import host_files
 import learn_case
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -112,58 +113,19 @@ def song_events(song):
 
 
 def write_song_midi(path, song):
-    """The chord as a Standard MIDI File of 480 ticks a quarter note with the song's tempo map."""
-    def vlq(n):
-        out = [n & 0x7F]
-        n >>= 7
-        while n:
-            out.insert(0, 0x80 | (n & 0x7F))
-            n >>= 7
-        return bytes(out)
-
-    events = []
-    for beat, bpm in song["tempos"]:
-        micros = round(60000000 / bpm)
-        events.append((beat * 480, bytes([0xFF, 0x51, 3]) + micros.to_bytes(3, "big")))
-    for key in SONG_CHORD:
-        events.append((0, bytes([0x90, key, 100])))
-        events.append(((song["beats"] + 1) * 480, bytes([0x80, key, 0])))
-    track, now = bytearray(), 0
-    for tick, data in sorted(events, key=lambda e: e[0]):
-        track += vlq(tick - now) + data
-        now = tick
-    track += b"\x00\xff\x2f\x00"
-    with open(path, "wb") as f:
-        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480))
-        f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
-
-
-def juce_base64(data):
-    """The framework's own text form of a block of bytes (MemoryBlock::toBase64Encoding): its size,
-    a dot, then six bits a character, taken from the lowest bit of the first byte on."""
-    table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
-    number = int.from_bytes(data, "little")
-    return f"{len(data)}." + "".join(table[(number >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6))
+    """The chord as a Standard MIDI File with the song's tempo map."""
+    quarter = host_files.TICKS_PER_QUARTER
+    events = [(0, bytes([0x90, key, 100])) for key in SONG_CHORD]
+    events += [((song["beats"] + 1) * quarter, bytes([0x80, key, 0])) for key in SONG_CHORD]
+    host_files.write_midi_file(path, events, song["tempos"])
 
 
 def song_state_preset(folder):
     """An LV2 preset bundle holding a host state of the song's parameters (no bank: the bank
     stays the one loaded before), as the plug-in reads its host state."""
     params = "".join(f'<PARAM id="{pid}" value="{value}"/>' for pid, _, value, _, _ in SONG_SETTINGS)
-    xml = f'<?xml version="1.0" encoding="UTF-8"?><Parameters>{params}</Parameters>'.encode() + b"\x00"
-    state = struct.pack("<II", 0x21324356, len(xml)) + xml
-    bundle = os.path.join(folder, "vrell-tempo-test.lv2")
-    os.makedirs(bundle)
-    preset = "urn:vrell:test:tempo"
-    with open(os.path.join(bundle, "manifest.ttl"), "w") as f:
-        f.write("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-                "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-                f"<{preset}> a pset:Preset ; lv2:appliesTo <{LV2_URI}> ; rdfs:seeAlso <preset.ttl> .\n")
-    with open(os.path.join(bundle, "preset.ttl"), "w") as f:
-        f.write("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-                "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
-                f"<{preset}> a pset:Preset ; lv2:appliesTo <{LV2_URI}> ; rdfs:label \"{SONG_STATE}\" ;\n"
-                f"\tstate:state [ <{LV2_URI}:StateString> \"{juce_base64(state)}\" ] .\n")
+    state = host_files.host_state(f'<?xml version="1.0" encoding="UTF-8"?><Parameters>{params}</Parameters>')
+    host_files.write_state_preset(folder, "tempo", LV2_URI, SONG_STATE, state)
 
 
 def song_environment(fmt, song):
@@ -224,26 +186,10 @@ def events_at(rate):
 
 
 def write_midi_file(path):
-    """The phrase as a Standard MIDI File: 480 ticks a quarter note at 120 BPM, so a quarter
-    second is 240 ticks."""
-    def vlq(n):
-        out = [n & 0x7F]
-        n >>= 7
-        while n:
-            out.insert(0, 0x80 | (n & 0x7F))
-            n >>= 7
-        return bytes(out)
-
-    track = bytearray(b"\x00\xff\x51\x03\x07\xa1\x20")  # tempo: 500000 microseconds a quarter note
-    now = 0
-    for quarter_seconds, status, key, velocity in events_at(4):
-        tick = quarter_seconds * 240
-        track += vlq(tick - now) + bytes([status, key, velocity])
-        now = tick
-    track += b"\x00\xff\x2f\x00"
-    with open(path, "wb") as f:
-        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480))
-        f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
+    """The phrase as a Standard MIDI File at 120 BPM: a quarter second is half a quarter note."""
+    half = host_files.TICKS_PER_QUARTER // 2
+    host_files.write_midi_file(path, [(q * half, bytes([status, key, velocity]))
+                                      for q, status, key, velocity in events_at(4)])
 
 
 def read_float_wav(path):
@@ -399,6 +345,9 @@ def export_session(fmt, rate, args, log, preset=None, song=None, name=None, case
             found = found and any(line.startswith("exported ") for line in findings)
         print(f"{fmt} at {rate} Hz, run {attempt}: exit status {status}, "
               f"{held} of {frames} frames exported" + ("" if found else ", the preset findings incomplete"))
+        for line in findings:
+            if line.startswith("setting lost: "):
+                print(f"   {line} (made again)")
         if result and held >= frames and found:
             if listing:
                 labels = listed_presets(findings)

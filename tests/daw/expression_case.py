@@ -17,9 +17,10 @@ import math
 import os
 import struct
 
+import host_files
+
 NAME = "expression"
 PRESET_LABEL = "Vrell Test Expression"
-STATE_KEY = "https://larkvane.example/plugins/vrell:StateString"
 
 # (quarter second, status, data 1, data 2), in the order they are sent.
 EVENTS = [
@@ -49,59 +50,21 @@ def events_at(rate):
 
 
 def write_midi_file(path):
-    """The phrase at 480 ticks a quarter note and 120 BPM: a quarter second is 240 ticks."""
-    def vlq(n):
-        out = [n & 0x7F]
-        n >>= 7
-        while n:
-            out.insert(0, 0x80 | (n & 0x7F))
-            n >>= 7
-        return bytes(out)
-
-    track = bytearray(b"\x00\xff\x51\x03\x07\xa1\x20")
-    now = 0
-    for q, status, a, b in EVENTS:
-        tick = q * 240
-        track += vlq(tick - now) + bytes([status, a, b])
-        now = tick
-    track += b"\x00\xff\x2f\x00"
-    with open(path, "wb") as f:
-        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480))
-        f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
+    """The phrase at 120 BPM: a quarter second is half a quarter note."""
+    half = host_files.TICKS_PER_QUARTER // 2
+    host_files.write_midi_file(path, [(q * half, bytes([status, a, b])) for q, status, a, b in EVENTS])
 
 
 def render_arguments():
     return [a for key, (value, _, _) in SETTINGS.items() for a in ("--set", f"{key}={value}")]
 
 
-def framework_base64(data):
-    """The framework's own base64 form of a block (its LV2 state string): the size, a dot, then
-    the bits six at a time from the lowest, in its alphabet."""
-    table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
-    bits = int.from_bytes(data, "little")
-    count = (len(data) * 8 + 5) // 6
-    return f"{len(data)}." + "".join(table[(bits >> (6 * i)) & 63] for i in range(count))
-
-
 def write_state_preset(folder, plugin_uri):
     """An LV2 preset bundle whose state sets the settings: the host state the plug-in reads,
     parameters only (a state without a bank keeps the instance's bank)."""
     params = "".join(f'<PARAM id="{key}" value="{value}"/>' for key, (value, _, _) in SETTINGS.items())
-    xml = f"<Parameters>{params}</Parameters>".encode()
-    block = struct.pack("<II", 0x21324356, len(xml) + 1) + xml + b"\x00"
-    bundle = os.path.join(folder, "vrell-test-expression.lv2")
-    os.makedirs(bundle, exist_ok=True)
-    prefixes = ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-                "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-                "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-                "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n")
-    with open(os.path.join(bundle, "manifest.ttl"), "w") as f:
-        f.write(prefixes + f"<urn:vrell-test:expression> a pset:Preset ;\n\tlv2:appliesTo <{plugin_uri}> ;\n"
-                "\trdfs:seeAlso <preset.ttl> .\n")
-    with open(os.path.join(bundle, "preset.ttl"), "w") as f:
-        f.write(prefixes + f"<urn:vrell-test:expression> a pset:Preset ;\n\tlv2:appliesTo <{plugin_uri}> ;\n"
-                f"\trdfs:label \"{PRESET_LABEL}\" ;\n"
-                f"\tstate:state [ <{STATE_KEY}> \"{framework_base64(block)}\" ] .\n")
+    host_files.write_state_preset(folder, "expression", plugin_uri, PRESET_LABEL,
+                                  host_files.host_state(f"<Parameters>{params}</Parameters>"))
 
 
 def prepare(env, home, fmt, rate, plugin_uri, note_script):

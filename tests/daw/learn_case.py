@@ -13,6 +13,8 @@ import os
 import struct
 import subprocess
 
+import host_files
+
 LV2_URI = "https://larkvane.example/plugins/vrell"
 PRESET = "Noise on CC 74"
 CONTROLLER = 74
@@ -26,21 +28,11 @@ SWEEP = [(19 + 3 * i, 126 - 9 * abs(i - 14), 1 + i % 4) for i in range(29)]
 
 def host_state():
     """The bytes the plug-in hands its host for a fresh instance whose controller 74 moves Noise:
-    the framework's binary XML (magic, length, text, terminator) around the parameter tree's tag
-    with the mapping inside; a state without parameters keeps each at its value."""
-    text = ('<?xml version="1.0" encoding="UTF-8"?> <Parameters><MidiControllers>'
-            f'<Controller number="{CONTROLLER}" parameter="{PARAMETER}"/>'
-            '</MidiControllers></Parameters>').encode()
-    return struct.pack("<II", 0x21324356, len(text)) + text + b"\0"
-
-
-def framework_base64(data):
-    """The framework's own base64 (MemoryBlock::toBase64Encoding), as its LV2 state holds the
-    host state: the length, a dot, then six bits at a time from the lowest bit up."""
-    table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
-    bits = int.from_bytes(data, "little")
-    chars = (len(data) * 8 + 5) // 6
-    return f"{len(data)}." + "".join(table[(bits >> (6 * i)) & 63] for i in range(chars))
+    the parameter tree's tag with the mapping inside; a state without parameters keeps each at
+    its value."""
+    return host_files.host_state('<?xml version="1.0" encoding="UTF-8"?> <Parameters><MidiControllers>'
+                                 f'<Controller number="{CONTROLLER}" parameter="{PARAMETER}"/>'
+                                 '</MidiControllers></Parameters>')
 
 
 def install_state(fmt, home, env):
@@ -48,19 +40,7 @@ def install_state(fmt, home, env):
     LV2: a preset bundle on the LV2 path. VST3: the plug-in's part of a saved session, which is
     a preset file's bytes (header, the component's state, the chunk list) in base64."""
     state = host_state()
-    bundle = os.path.join(home, ".lv2", "vrell-learn.lv2")
-    os.makedirs(bundle)
-    prefixes = ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-                "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-                "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-                "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n")
-    with open(os.path.join(bundle, "manifest.ttl"), "w") as f:
-        f.write(prefixes + f"<urn:vrell-test:learn> a pset:Preset ;\n\tlv2:appliesTo <{LV2_URI}> ;\n"
-                "\trdfs:seeAlso <learn.ttl> .\n")
-    with open(os.path.join(bundle, "learn.ttl"), "w") as f:
-        f.write(prefixes + f"<urn:vrell-test:learn> a pset:Preset ;\n\tlv2:appliesTo <{LV2_URI}> ;\n"
-                f"\trdfs:label \"{PRESET}\" ;\n"
-                f"\tstate:state [ <{LV2_URI}:StateString> \"{framework_base64(state)}\" ] .\n")
+    host_files.write_state_preset(os.path.join(home, ".lv2"), "learn", LV2_URI, PRESET, state)
     env["LV2_PATH"] = env["LV2_PATH"] + ":" + os.path.join(home, ".lv2")
     if fmt == "lv2":
         return [PRESET, PRESET]
@@ -83,26 +63,10 @@ def note_events(rate, events_at):
 
 
 def write_midi_file(path, events_at):
-    """The same as a Standard MIDI File at 960 ticks a second (480 a quarter note, 120 BPM)."""
-    def vlq(n):
-        out = [n & 0x7F]
-        n >>= 7
-        while n:
-            out.insert(0, 0x80 | (n & 0x7F))
-            n >>= 7
-        return bytes(out)
-
-    track = bytearray(b"\x00\xff\x51\x03\x07\xa1\x20")
-    now = 0
-    # At 57600 frames a second a frame is 1/60 tick.
-    for frame, status, first, second in note_events(960 * 60, events_at):
-        tick = frame // 60
-        track += vlq(tick - now) + bytes([status, first, second])
-        now = tick
-    track += b"\x00\xff\x2f\x00"
-    with open(path, "wb") as f:
-        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480))
-        f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
+    """The same as a Standard MIDI File at 120 BPM: 960 ticks a second, so at 57600 frames a
+    second a frame is 1/60 tick."""
+    host_files.write_midi_file(path, [(frame // 60, bytes([status, first, second]))
+                                      for frame, status, first, second in note_events(960 * 60, events_at)])
 
 
 def rendered(rate, args, events_at, read_float_wav, with_state=True):

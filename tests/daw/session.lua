@@ -112,6 +112,19 @@ local instrument = track:nth_plugin (1):to_insert ()
 assert (instrument:output_streams ():n_audio () == 2,
 	"the instrument has " .. instrument:output_streams ():n_audio () .. " audio outputs on the track")
 
+-- A host hands parameter changes and a chosen program to the plug-in in its next process
+-- cycles, and whatever is still queued when the export starts is lost. So the export waits until
+-- the engine has run some cycles since (counted, not timed: on a busy machine a cycle comes late).
+local function await_cycles (cycles)
+	local from = AudioEngine:processed_samples ()
+	local waited = 0
+	while AudioEngine:processed_samples () < from + cycles * 256 do
+		assert (waited < 30000, "the engine ran no process cycles for 30 s")
+		ARDOUR.LuaAPI.usleep (10000)
+		waited = waited + 10
+	end
+end
+
 -- PRESET "state:FILE" gives the instrument a state through the session file, as a saved project
 -- does: FILE holds the plug-in's part of the session (base64). Used for the VST3, whose preset
 -- files Ardour's session runner cannot load into this plug-in (the runner hangs in the plug-in's
@@ -158,18 +171,41 @@ elseif preset then
 	assert (record and record.valid, "no preset " .. preset)
 	assert (vrell:load_preset (record), "preset " .. preset .. " not loaded")
 	note ("loaded preset: " .. vrell:last_preset ().label)
+	-- The program is in place before any setting is made: its change comes after them otherwise.
+	await_cycles (32)
 end
 
+-- Each setting is read back once the engine has run: one that does not hold is noted and made
+-- again, a few times at most.
 local parameters = os.getenv ("VRELL_PARAMETERS")
 if parameters then
 	local vrell = instrument:plugin (0)
+	local settings = {}
 	for name, value in string.gmatch (parameters, "([^=;]+)=([^;]+)") do
 		local index = control_index (vrell, name)
 		assert (index, "no parameter " .. name)
-		assert (ARDOUR.LuaAPI.set_processor_param (track:nth_plugin (1), index, tonumber (value)),
-			"parameter " .. name .. " not set")
-		note ("set " .. name .. " to " .. value)
+		settings[#settings + 1] = { name = name, index = index, value = tonumber (value) }
 	end
+	local pending = settings
+	for _ = 1, 3 do
+		for _, setting in ipairs (pending) do
+			assert (ARDOUR.LuaAPI.set_processor_param (track:nth_plugin (1), setting.index, setting.value),
+				"parameter " .. setting.name .. " not set")
+			note ("set " .. setting.name .. " to " .. setting.value)
+		end
+		await_cycles (32)
+		local lost = {}
+		for _, setting in ipairs (settings) do
+			local now = ARDOUR.LuaAPI.get_processor_param (track:nth_plugin (1), setting.index)
+			if math.abs (now - setting.value) > 1e-4 then
+				note ("setting lost: " .. setting.name .. " reads " .. now .. ", set to " .. setting.value)
+				lost[#lost + 1] = setting
+			end
+		end
+		pending = lost
+		if #pending == 0 then break end
+	end
+	assert (#pending == 0, "the settings do not hold")
 end
 
 local state = os.getenv ("VRELL_STATE")
@@ -179,23 +215,9 @@ if state then
 	assert (record and record.valid, "no preset " .. state)
 	assert (vrell:load_preset (record), "preset " .. state .. " not loaded")
 	note ("loaded state: " .. state)
-end
-
--- A host hands parameter changes and a chosen program to the plug-in in its next process
--- cycles, and whatever is still queued when the export starts is lost. So the export waits until
--- the engine has run some cycles since (counted, not timed: on a busy machine a cycle comes late).
-local function await_cycles (cycles)
-	local from = AudioEngine:processed_samples ()
-	local waited = 0
-	while AudioEngine:processed_samples () < from + cycles * 256 do
-		assert (waited < 30000, "the engine ran no process cycles for 30 s")
-		ARDOUR.LuaAPI.usleep (10000)
-		waited = waited + 10
-	end
-end
-if preset or parameters or state then
 	await_cycles (32)
 end
+
 
 if phase == "save" then
 	assert (Session:save_state ("", false, false, false, false, false) == 0, "session not saved")
