@@ -7,13 +7,14 @@
 #   scripts/fuzz.sh 300             each target for 300 seconds
 #   scripts/fuzz.sh --runs 100000   each target for 100000 executions
 #   VRELL_FUZZ_TARGETS="host_state" scripts/fuzz.sh   only some targets
+#   VRELL_FUZZ_MAX_LEN=2048 scripts/fuzz.sh           longest input made (8192 by default)
 #
 # New inputs go to build-fuzz/corpus/<target>, crashes to build-fuzz/findings/<target>, the
 # log with libFuzzer's final statistics to build-fuzz/<target>.log.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VRELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-targets=(${VRELL_FUZZ_TARGETS:-sample_document ornament_document bank_document host_state clipboard_text bank_file factory_list})
+targets=(${VRELL_FUZZ_TARGETS:-sample_document ornament_document bank_document host_state clipboard_text bank_file factory_list controller_mappings})
 
 if [ "${1:-}" = "--runs" ]; then
   limit=(-runs="${2:?number of runs}")
@@ -36,7 +37,7 @@ for target in "${targets[@]}"; do
     echo "   FINDING in a seed: see $build/$target.seeds.log"
     continue
   fi
-  if ! "$build/fuzz_$target" "${limit[@]}" -max_len=8192 -print_final_stats=1 -timeout=10 -rss_limit_mb=4096 \
+  if ! "$build/fuzz_$target" "${limit[@]}" -max_len="${VRELL_FUZZ_MAX_LEN:-8192}" -print_final_stats=1 -timeout=10 -rss_limit_mb=4096 \
       -artifact_prefix="$build/findings/$target/" \
       "$build/corpus/$target" "$root/fuzz/corpus/$target" >"$build/$target.log" 2>&1; then
     status=1
