@@ -13,12 +13,6 @@ using namespace vrell::test;
 
 namespace
 {
-struct TimedMessage
-{
-    int tick;   // 1/1920 s
-    juce::MidiMessage message;
-};
-
 juce::MidiMessage cc (int number, int value) { return juce::MidiMessage::controllerEvent (1, number, value); }
 juce::MidiMessage on (int key) { return juce::MidiMessage::noteOn (1, key, static_cast<juce::uint8> (100)); }
 
@@ -42,20 +36,6 @@ std::vector<TimedMessage> song()
     return events;
 }
 
-void writeSong (const juce::File& file, const std::vector<TimedMessage>& events)
-{
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-    for (const auto& e : events)
-        track.addEvent (e.message, e.tick);
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (960);
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    midi.writeTo (stream, 1);
-}
-
 std::vector<float> renderDirectly (const std::vector<TimedMessage>& events, double rate, juce::int64 total, int blockSize,
                                    float bendRange = 2.0f)
 {
@@ -63,23 +43,7 @@ std::vector<float> renderDirectly (const std::vector<TimedMessage>& events, doub
     auto* range = processor.getParameters().getParameter ("pitchBendRange");
     range->setValueNotifyingHost (range->convertTo0to1 (bendRange));
     processor.prepareToPlay (rate, blockSize);
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    for (juce::int64 start = 0; start < total; start += blockSize)
-    {
-        const auto end = std::min<juce::int64> (start + blockSize, total);
-        juce::MidiBuffer midi;
-        for (const auto& e : events)
-        {
-            const auto frame = std::llround (e.tick / kTicksPerSecond * rate);
-            if (frame >= start && frame < end)
-                midi.addEvent (e.message, static_cast<int> (frame - start));
-        }
-        buffer.setSize (2, static_cast<int> (end - start), false, false, true);
-        processor.processBlock (buffer, midi);
-        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
-    }
-    return out;
+    return playDirectly (processor, events, rate, total, blockSize);
 }
 } // namespace
 
@@ -88,7 +52,7 @@ TEST (RendererControllers, WheelRpnAndPanicFromTheFileMatchProcessBlock)
     constexpr double rate = 44100.0;
     ScratchFolder scratch;
     const auto events = song();
-    writeSong (scratch.file ("bend.mid"), events);
+    writeMidiFile (scratch.file ("bend.mid"), events);
 
     const auto result = runRenderer ({ scratch.file ("bend.mid").getFullPathName(), "-o",
                                        scratch.file ("bend.wav").getFullPathName(), "--bits", "32", "--tail", "0.1" },
@@ -123,7 +87,7 @@ TEST (RendererControllers, BendRangeInHundredthsFromTheCommandLine)
     ScratchFolder scratch;
     const std::vector<TimedMessage> events { { 10, on (57) }, { 100, juce::MidiMessage::pitchWheel (1, 16383) },
                                              { 1000, juce::MidiMessage::noteOff (1, 57) } };
-    writeSong (scratch.file ("bend.mid"), events);
+    writeMidiFile (scratch.file ("bend.mid"), events);
 
     const auto result = runRenderer ({ scratch.file ("bend.mid").getFullPathName(), "-o",
                                        scratch.file ("bend.wav").getFullPathName(), "--bits", "32", "--tail", "0.1",
@@ -154,7 +118,7 @@ TEST (RendererControllers, VelocityWheelPressureAndPedalFromTheFileMatchProcessB
         { 900, cc (64, 127) }, { 950, key (67, 1) },  { 1000, juce::MidiMessage::noteOff (1, 67) },
         { 1001, juce::MidiMessage::noteOff (1, 60) }, { 1500, cc (64, 0) },
     };
-    writeSong (scratch.file ("expression.mid"), events);
+    writeMidiFile (scratch.file ("expression.mid"), events);
 
     const auto result = runRenderer ({ scratch.file ("expression.mid").getFullPathName(), "-o",
                                        scratch.file ("expression.wav").getFullPathName(), "--bits", "32", "--tail", "0.1",
@@ -174,24 +138,7 @@ TEST (RendererControllers, VelocityWheelPressureAndPedalFromTheFileMatchProcessB
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
         processor.prepareToPlay (rate, 512);
-        std::vector<float> out;
-        juce::AudioBuffer<float> buffer (2, 512);
-        const auto total = static_cast<juce::int64> (wav.samples.size());
-        for (juce::int64 start = 0; start < total; start += 512)
-        {
-            const auto end = std::min<juce::int64> (start + 512, total);
-            juce::MidiBuffer midi;
-            for (const auto& e : song)
-            {
-                const auto frame = std::llround (e.tick / kTicksPerSecond * rate);
-                if (frame >= start && frame < end)
-                    midi.addEvent (e.message, static_cast<int> (frame - start));
-            }
-            buffer.setSize (2, static_cast<int> (end - start), false, false, true);
-            processor.processBlock (buffer, midi);
-            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
-        }
-        return out;
+        return playDirectly (processor, song, rate, static_cast<juce::int64> (wav.samples.size()), 512);
     };
 
     const auto expected = render (events);

@@ -12,12 +12,6 @@ using namespace vrell::test;
 
 namespace
 {
-struct TimedMessage
-{
-    int tick;   // 1/1920 s
-    juce::MidiMessage message;
-};
-
 // A key held while controller 74 sweeps down and up again, on several channels, and an
 // unmapped controller between.
 std::vector<TimedMessage> sweep()
@@ -28,20 +22,6 @@ std::vector<TimedMessage> sweep()
     events.push_back ({ 500, juce::MidiMessage::controllerEvent (1, 75, 30) });
     events.push_back ({ 900, juce::MidiMessage::noteOff (1, 57) });
     return events;
-}
-
-void writeSong (const juce::File& file, const std::vector<TimedMessage>& events)
-{
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-    for (const auto& e : events)
-        track.addEvent (e.message, e.tick);
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (960);
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    midi.writeTo (stream, 1);
 }
 
 juce::MemoryBlock stateMapping (int controller, const char* parameterID)
@@ -60,23 +40,7 @@ std::vector<float> renderDirectly (const std::vector<TimedMessage>& events, doub
     VrellAudioProcessor processor;
     processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     processor.prepareToPlay (rate, blockSize);
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    for (juce::int64 start = 0; start < total; start += blockSize)
-    {
-        const auto end = std::min<juce::int64> (start + blockSize, total);
-        juce::MidiBuffer midi;
-        for (const auto& e : events)
-        {
-            const auto frame = std::llround (e.tick / kTicksPerSecond * rate);
-            if (frame >= start && frame < end)
-                midi.addEvent (e.message, static_cast<int> (frame - start));
-        }
-        buffer.setSize (2, static_cast<int> (end - start), false, false, true);
-        processor.processBlock (buffer, midi);
-        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
-    }
-    return out;
+    return playDirectly (processor, events, rate, total, blockSize);
 }
 } // namespace
 
@@ -85,7 +49,7 @@ TEST (RendererMappings, ControllersPlayThroughTheMappingsOfTheState)
     constexpr double rate = 48000.0;
     ScratchFolder scratch;
     const auto events = sweep();
-    writeSong (scratch.file ("sweep.mid"), events);
+    writeMidiFile (scratch.file ("sweep.mid"), events);
     const auto state = stateMapping (74, vrell::ParamIDs::noteVol);
     ASSERT_TRUE (scratch.file ("learnt.state").replaceWithData (state.getData(), state.getSize()));
 
@@ -116,7 +80,7 @@ TEST (RendererMappings, SettingsAfterAControllerStillMoveTheParameter)
     const std::vector<TimedMessage> events { { 10, juce::MidiMessage::noteOn (1, 57, static_cast<juce::uint8> (100)) },
                                              { 100, juce::MidiMessage::controllerEvent (1, 74, 0) },
                                              { 1500, juce::MidiMessage::noteOff (1, 57) } };
-    writeSong (scratch.file ("song.mid"), events);
+    writeMidiFile (scratch.file ("song.mid"), events);
     const auto state = stateMapping (74, vrell::ParamIDs::noteVol);
     ASSERT_TRUE (scratch.file ("learnt.state").replaceWithData (state.getData(), state.getSize()));
 

@@ -71,22 +71,13 @@ ProgramResult runRenderer (const juce::StringArray& arguments, const juce::File&
 
 void writeMidiFile (const juce::File& file, const std::vector<Note>& notes)
 {
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    std::vector<TimedMessage> events;
     for (const auto& note : notes)
     {
-        track.addEvent (juce::MidiMessage::noteOn (1, note.key, static_cast<juce::uint8> (100)), note.startTick);
-        track.addEvent (juce::MidiMessage::noteOff (1, note.key), note.endTick);
+        events.push_back ({ note.startTick, juce::MidiMessage::noteOn (1, note.key, static_cast<juce::uint8> (100)) });
+        events.push_back ({ note.endTick, juce::MidiMessage::noteOff (1, note.key) });
     }
-    track.updateMatchedPairs();
-
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (960);
-    midi.addTrack (track);
-
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    midi.writeTo (stream, 1);
+    writeMidiFile (file, events);
 }
 
 bool readWav (const juce::File& file, WavContents& contents)
@@ -117,5 +108,40 @@ juce::StringArray filesIn (const juce::File& folder)
         names.add (entry.getFile().getFileName());
     names.sort (false);
     return names;
+}
+void writeMidiFile (const juce::File& file, const std::vector<TimedMessage>& events)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    for (const auto& e : events)
+        track.addEvent (e.message, e.tick);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    midi.writeTo (stream, 1);
+}
+
+std::vector<float> playDirectly (juce::AudioProcessor& processor, const std::vector<TimedMessage>& events, double rate,
+                                 juce::int64 total, int blockSize)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (juce::int64 start = 0; start < total; start += blockSize)
+    {
+        const auto end = std::min<juce::int64> (start + blockSize, total);
+        juce::MidiBuffer midi;
+        for (const auto& e : events)
+        {
+            const auto frame = std::llround (e.tick / kTicksPerSecond * rate);
+            if (frame >= start && frame < end)
+                midi.addEvent (e.message, static_cast<int> (frame - start));
+        }
+        buffer.setSize (2, static_cast<int> (end - start), false, false, true);
+        processor.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
+    }
+    return out;
 }
 } // namespace vrell::test

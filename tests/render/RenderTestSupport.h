@@ -3,6 +3,7 @@
 // Running the built vrell-render program, and the files the tests hand it.
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <sys/types.h>
 
@@ -54,6 +55,20 @@ struct Note
 // A type-1 file at 120 BPM with 960 ticks a quarter note: one tick is 1/1920 s.
 constexpr double kTicksPerSecond = 1920.0;
 void writeMidiFile (const juce::File& file, const std::vector<Note>& notes);
+
+// A MIDI message at its tick in such a file.
+struct TimedMessage
+{
+    int tick;   // 1/1920 s
+    juce::MidiMessage message;
+};
+void writeMidiFile (const juce::File& file, const std::vector<TimedMessage>& events);
+
+// Channel 0 of what `processor` (prepared at `rate` for blocks of `blockSize`) plays for the
+// messages at their frames, in blocks of `blockSize`, `total` frames in all: what vrell-render
+// must match.
+std::vector<float> playDirectly (juce::AudioProcessor& processor, const std::vector<TimedMessage>& events, double rate,
+                                 juce::int64 total, int blockSize);
 
 // Channel 0 of a WAV file, and its format.
 struct WavContents
