@@ -1,17 +1,16 @@
-// The controller mappings a host state or the standalone's settings bring back (their
-// <MidiControllers> element), read from any text: nothing faults; only a learnable controller is
-// taken, only for a parameter that can be mapped, and each parameter keeps one controller at
-// most; what was taken is written and read again unchanged.
+// The controller mappings the standalone's settings bring back (the text of their
+// <MidiControllers> element; a host state hands over the element its own reader took): any text
+// is read without fault; only a learnable controller is taken, only for a parameter that can be
+// mapped, and each parameter keeps one controller at most; what was taken is written and read
+// again unchanged.
 
 #include "ControllerMappings.h"
 #include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto element = juce::parseXML (fuzz::textOf (data, size));
-
     vrell::ControllerMappings mappings;
-    mappings.restoreFrom (element.get());
+    mappings.restoreFromText (fuzz::textOf (data, size));
 
     std::vector<bool> taken (vrell::kNumParameters, false);
     for (const auto& [controller, parameter] : mappings.entries())

@@ -156,4 +156,10 @@ void ControllerMappings::restoreFrom (const juce::XmlElement* element)
     if (changed)
         sendChangeMessage();
 }
+
+void ControllerMappings::restoreFromText (const juce::String& text)
+{
+    const auto element = isSafeForXmlReader (text) ? juce::parseXML (text) : nullptr;
+    restoreFrom (element.get());
+}
 } // namespace vrell

@@ -68,6 +68,9 @@ public:
     // Replaces every mapping with those the element holds (none when it is null); entries
     // naming an unknown parameter or a controller that cannot be learnt are passed over.
     void restoreFrom (const juce::XmlElement* element);
+    // The same from the element's text (the standalone keeps it in its settings file); text that
+    // the framework's XML reader cannot take safely (isSafeForXmlReader) restores none.
+    void restoreFromText (const juce::String& text);
 
 private:
     void store (int controller, int parameter) noexcept;

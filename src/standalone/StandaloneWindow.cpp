@@ -81,7 +81,7 @@ void VrellStandaloneWindow::keepControllersInSettings()
     // Settings from before mappings existed have none: the instrument keeps what its saved
     // state gave it.
     if (settings->containsKey (controllersKey))
-        processor->controllerMappings.restoreFrom (settings->getXmlValue (controllersKey).get());
+        processor->controllerMappings.restoreFromText (settings->getValue (controllersKey));
     processor->controllerMappings.addChangeListener (this);
 }
 

@@ -441,6 +441,19 @@ TEST (ControllerMappings, MappingsInAStateAreReadByTheirRules)
     EXPECT_EQ (processor.controllerMappings.entries().size(), 2u);
 }
 
+TEST (ControllerMappings, TheSettingsTextIsReadByTheSameRulesAndOnlyWhenSafe)
+{
+    vrell::ControllerMappings mappings;
+    mappings.restoreFromText ("<MidiControllers><Controller number=\"74\" parameter=\"patternNoise\"/>"
+                              "<Controller number=\"1\" parameter=\"noteVol\"/></MidiControllers>");
+    EXPECT_EQ ((mappings.entries()), (std::vector<std::pair<int, int>> { { 74, indexOf ("patternNoise") } }));
+
+    // Text after a processing instruction inside an element sends the framework's XML reader
+    // round in circles for ever: such text restores no mapping, at once.
+    mappings.restoreFromText ("<MidiControllers><?x?>text<Controller number=\"75\" parameter=\"noteVol\"/></MidiControllers>");
+    EXPECT_TRUE (mappings.isEmpty());
+}
+
 TEST (ControllerMappings, MappedControllersNeitherAllocateNorLock)
 {
     VrellAudioProcessor processor;
