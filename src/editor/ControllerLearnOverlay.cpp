@@ -26,6 +26,7 @@ ControllerLearnOverlay::~ControllerLearnOverlay()
     // A control waiting for its controller stops waiting when its window closes.
     moves.onLearningChanged = nullptr;
     moves.cancelLearning();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     mappings.removeChangeListener (this);
 }
 
@@ -170,10 +171,26 @@ bool ControllerLearnOverlay::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+void ControllerLearnOverlay::globalFocusChanged (juce::Component* focused)
+{
+    auto* window = getParentComponent();
+    if (focused != nullptr && focused != this && window != nullptr && window->isParentOf (focused) && isShowing()
+        && moves.learningParameter() != vrell::ControllerMappings::kNone)
+    {
+        if (focusBefore == nullptr)
+            focusBefore = focused;
+        grabKeyboardFocus();
+    }
+}
+
 void ControllerLearnOverlay::learningChanged()
 {
     const bool waiting = moves.learningParameter() != vrell::ControllerMappings::kNone;
     setWantsKeyboardFocus (waiting);
+    if (waiting)
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+    else
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
     if (waiting)
     {
         startTimer (kBlinkMilliseconds);

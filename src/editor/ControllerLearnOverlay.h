@@ -16,6 +16,7 @@
 
 class ControllerLearnOverlay : public juce::Component,
                                private juce::ChangeListener,
+                               private juce::FocusChangeListener,
                                private juce::Timer
 {
 public:
@@ -55,6 +56,10 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override { repaint(); }
+    // While a control waits, the focus stays here, so that Escape reaches this layer: the window
+    // system hands the focus back to the control that had it before the menu opened a moment
+    // after the menu has gone (and the layer cannot take it while the menu's window has it).
+    void globalFocusChanged (juce::Component* focused) override;
     void timerCallback() override;
     void learningChanged();
     void collectControls (juce::Component& root, std::vector<juce::Component*>& found) const;

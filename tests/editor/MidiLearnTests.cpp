@@ -6,6 +6,7 @@
 
 #include "EditorTestSupport.h"
 #include "support/Display.h"
+#include "editor/ControllerLearnOverlay.h"
 #include "editor/ParameterBinding.h"
 
 #include <set>
@@ -141,6 +142,21 @@ struct LearnWindow
 
     int learning() { return processor.getControllerMoves().learningParameter(); }
 
+    // The X server hands the window's focus back to the control that had it before the menu
+    // opened, a moment after the menu has gone (later on a busy machine): true once the waiting
+    // layer has held the keyboard focus through a tenth of a second, within two seconds.
+    static bool waitingHoldsTheKeyboardFocus()
+    {
+        int held = 0;
+        for (int waited = 0; waited < 2000 && held < 5; waited += 20)
+        {
+            runMessageLoop (20);
+            const bool onLayer = dynamic_cast<ControllerLearnOverlay*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
+            held = onLayer ? held + 1 : 0;
+        }
+        return held >= 5;
+    }
+
     VrellAudioProcessor& processor;
     OpenEditor editor;
     juce::ComponentPeer* peer = nullptr;
@@ -208,6 +224,7 @@ TEST (MidiLearn, EscapeOrAnotherClickCancelsLearning)
     window.rightClick (noise);
     ASSERT_TRUE (window.choose ("Learn MIDI controller"));
     ASSERT_EQ (window.learning(), kNoise);
+    EXPECT_TRUE (window.waitingHoldsTheKeyboardFocus());
     window.peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     runMessageLoop (20);
     EXPECT_EQ (window.learning(), vrell::ControllerMappings::kNone);
