@@ -286,31 +286,58 @@ def same_bank(document, expected):
     return document.get("samples") == expected.get("samples") and document.get("ornaments") == expected.get("ornaments")
 
 
+def focused_window(env):
+    """The window that has the X focus."""
+    out = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True, text=True).stdout.strip()
+    return int(out) if out.isdigit() else None
+
+
+def give_focus(env, window, held=0.5, timeout=10):
+    """Gives WINDOW the X focus and waits until it has kept it for HELD seconds: jalv may still be
+    presenting its own window, and that takes the focus back."""
+    deadline = time.monotonic() + timeout
+    since = None
+    while time.monotonic() < deadline:
+        if focused_window(env) != window:
+            subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env, check=True)
+            since = time.monotonic()
+        elif since is not None and time.monotonic() - since >= held:
+            return
+        time.sleep(0.05)
+    raise Failure(f"Vrell's window does not keep the X focus (it is on window {focused_window(env)})")
+
+
 def play_key(env, programs, vrell, jack_name, work, name):
     """Records the host's output while the Z key (middle C) is held in Vrell's window; returns the
-    peak of what was recorded before the key went down and of what came with and after it."""
-    recording = os.path.join(work, name + ".wav")
-    recorder = programs.start("jack_rec", ["jack_rec", "-f", recording, "-d", "3", "-b", "16",
-                                           f"{jack_name}:audio_out_1", f"{jack_name}:audio_out_2"], env)
-    # The key goes down once the recorder has written a quarter second (it may take a while to
-    # start on a busy machine); what it holds by then is the "before".
-    frame_bytes = 2 * 2
-    wait_for("the recorder", lambda: os.path.exists(recording) and os.path.getsize(recording) > 44 + RATE // 4 * frame_bytes, 20)
-    # The keyboard goes to the window that has the focus: a click into the window gives it in
-    # every host, and so does the X focus here (there is no window manager to click with).
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(vrell[0])], env=env, check=True)
-    recorded_before = (os.path.getsize(recording) - 44) // frame_bytes
-    subprocess.run(["xdotool", "keydown", "z"], env=env, check=True)
-    time.sleep(0.7)
-    subprocess.run(["xdotool", "keyup", "z"], env=env, check=True)
-    try:
-        recorder.wait(20)
-    except subprocess.TimeoutExpired:
-        raise Failure("jack_rec did not finish")
-    channels = read_wav(recording)
-    before = max(abs(v) for c in channels for v in c[:recorded_before])
-    after = max(abs(v) for c in channels for v in c[recorded_before:])
-    return before, after
+    peak of what was recorded before the key went down and of what came with and after it. The
+    keyboard goes to the window that has the focus: a click into the window gives it in every
+    host, and so does the X focus here (there is no window manager to click with). A key held
+    while the focus went elsewhere is played again, twice at most."""
+    for attempt in range(3):
+        give_focus(env, vrell[0])
+        recording = os.path.join(work, name + ".wav")
+        recorder = programs.start("jack_rec", ["jack_rec", "-f", recording, "-d", "3", "-b", "16",
+                                               f"{jack_name}:audio_out_1", f"{jack_name}:audio_out_2"], env)
+        # The key goes down once the recorder has written a quarter second (it may take a while to
+        # start on a busy machine); what it holds by then is the "before".
+        frame_bytes = 2 * 2
+        wait_for("the recorder", lambda: os.path.exists(recording) and os.path.getsize(recording) > 44 + RATE // 4 * frame_bytes, 20)
+        recorded_before = (os.path.getsize(recording) - 44) // frame_bytes
+        subprocess.run(["xdotool", "keydown", "z"], env=env, check=True)
+        time.sleep(0.7)
+        kept = focused_window(env) == vrell[0]
+        subprocess.run(["xdotool", "keyup", "z"], env=env, check=True)
+        try:
+            recorder.wait(20)
+        except subprocess.TimeoutExpired:
+            raise Failure("jack_rec did not finish")
+        if kept:
+            channels = read_wav(recording)
+            before = max(abs(v) for c in channels for v in c[:recorded_before])
+            after = max(abs(v) for c in channels for v in c[recorded_before:])
+            return before, after
+        print(f"the X focus left Vrell's window while Z was held (it is on window {focused_window(env)}): played again")
+    raise Failure("Vrell's window lost the X focus every time Z was held")
 
 
 def main():
@@ -376,7 +403,10 @@ def main():
             before, during = play_key(env, programs, vrell, "vrell", work, "key")
             print(f"jalv's output with Z held in Vrell's window: peak {before:.4f} before the key, {during:.4f} with it")
             if before > 1e-3 or during < 0.02:
-                raise Failure("the key typed into Vrell's window did not sound on jalv's output")
+                # The window as the key left it: the control with the keyboard focus is outlined.
+                photograph(env, vrell, work, "after-key")
+                raise Failure(f"the key typed into Vrell's window did not sound on jalv's output "
+                              f"(the window after it: {work}/after-key.png)")
 
             saved = os.path.join(work, "saved-state")
             save_from_menu(env, top, saved)
