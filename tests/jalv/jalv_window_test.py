@@ -300,8 +300,10 @@ def give_focus(env, window, held=0.5, timeout=10):
     while time.monotonic() < deadline:
         if focused_window(env) != window:
             subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env, check=True)
+            since = None
+        elif since is None:
             since = time.monotonic()
-        elif since is not None and time.monotonic() - since >= held:
+        elif time.monotonic() - since >= held:
             return
         time.sleep(0.05)
     raise Failure(f"Vrell's window does not keep the X focus (it is on window {focused_window(env)})")
@@ -316,6 +318,9 @@ def play_key(env, programs, vrell, jack_name, work, name):
     for attempt in range(3):
         give_focus(env, vrell[0])
         recording = os.path.join(work, name + ".wav")
+        # A recording of an earlier attempt would pass for this one's start.
+        if os.path.exists(recording):
+            os.remove(recording)
         recorder = programs.start("jack_rec", ["jack_rec", "-f", recording, "-d", "3", "-b", "16",
                                                f"{jack_name}:audio_out_1", f"{jack_name}:audio_out_2"], env)
         # The key goes down once the recorder has written a quarter second (it may take a while to
